@@ -6,6 +6,7 @@
 #include "check/stage_report.h"
 #include "check/stages.h"
 #include "db/exec.h"
+#include "db/progress.h"
 
 void VerifyClusterMembers(const char* title) {
   OpenStage(title);
@@ -13,7 +14,9 @@ void VerifyClusterMembers(const char* title) {
       ExecSelect("SELECT cluster_id,node_id FROM cluster_members");
   if (members != nullptr) {
     int count = DBGetNumRows(members);
+    ProgressTaskBegin(nullptr, "objects", static_cast<uint64_t>(count));
     for (int i = 0; i < count && !ConnectionLost(); i++) {
+      ProgressTaskAdvance(1);
       int node_id = static_cast<int>(DBGetFieldULong(members, i, 1));
       if (NodeRowExists(node_id)) continue;
       int cluster_id = static_cast<int>(DBGetFieldULong(members, i, 0));
@@ -30,6 +33,7 @@ void VerifyClusterMembers(const char* title) {
                cluster_id, node_id);
       if (ExecQuery(query)) g_nIssuesRepaired++;
     }
+    ProgressTaskEnd();
     DBFreeResult(members);
   }
   CloseStage();

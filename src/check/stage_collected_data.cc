@@ -8,6 +8,7 @@
 #include "check/stage_report.h"
 #include "check/stages.h"
 #include "db/exec.h"
+#include "db/progress.h"
 
 namespace {
 
@@ -24,7 +25,9 @@ void VerifyNodeData(unsigned int now) {
   db_result_t nodes = ExecSelect("SELECT id FROM nodes");
   if (nodes == nullptr) return;
   int count = DBGetNumRows(nodes);
+  ProgressTaskBegin(nullptr, "objects", static_cast<uint64_t>(count));
   for (int i = 0; i < count && !ConnectionLost(); i++) {
+    ProgressTaskAdvance(1);
     int node_id = static_cast<int>(DBGetFieldULong(nodes, i, 0));
     char query[1024];
     snprintf(query, sizeof query,
@@ -40,6 +43,7 @@ void VerifyNodeData(unsigned int now) {
              "DELETE FROM idata_%d WHERE idata_timestamp>%u", node_id, now);
     if (ExecQuery(query)) g_nIssuesRepaired++;
   }
+  ProgressTaskEnd();
   DBFreeResult(nodes);
 }
 

@@ -7,6 +7,7 @@
 #include "check/stage_report.h"
 #include "check/stages.h"
 #include "db/exec.h"
+#include "db/progress.h"
 
 void VerifyComponentObjects(const char* title, const char* kind,
                             const char* table) {
@@ -18,7 +19,9 @@ void VerifyComponentObjects(const char* title, const char* kind,
   db_result_t rows = ExecSelect(query);
   if (rows != nullptr) {
     int count = DBGetNumRows(rows);
+    ProgressTaskBegin(nullptr, "objects", static_cast<uint64_t>(count));
     for (int i = 0; i < count && !ConnectionLost(); i++) {
+      ProgressTaskAdvance(1);
       int id = static_cast<int>(DBGetFieldULong(rows, i, 0));
       char name[OBJECT_NAME_SIZE];
       VerifyObjectProperties(kind, id, name, nullptr);
@@ -44,6 +47,7 @@ void VerifyComponentObjects(const char* title, const char* kind,
       ExecQuery(query);
       g_nIssuesRepaired++;
     }
+    ProgressTaskEnd();
     DBFreeResult(rows);
   }
   CloseStage();

@@ -8,6 +8,7 @@
 #include "check/stage_report.h"
 #include "check/stages.h"
 #include "db/exec.h"
+#include "db/progress.h"
 #include "front/runtime/runtime.h"
 
 namespace {
@@ -83,7 +84,9 @@ void VerifyNodeObjects(const char* title) {
   db_result_t nodes = ExecSelect("SELECT id,primary_ip FROM nodes");
   if (nodes != nullptr) {
     int count = DBGetNumRows(nodes);
+    ProgressTaskBegin(nullptr, "objects", static_cast<uint64_t>(count));
     for (int i = 0; i < count && !ConnectionLost(); i++) {
+      ProgressTaskAdvance(1);
       int node_id = static_cast<int>(DBGetFieldULong(nodes, i, 0));
       char name[OBJECT_NAME_SIZE];
       bool deleted;
@@ -105,6 +108,7 @@ void VerifyNodeObjects(const char* title) {
       }
       if (!linked) OfferNodeDeletion(node_id, name);
     }
+    ProgressTaskEnd();
     DBFreeResult(nodes);
   }
   CloseStage();

@@ -8,6 +8,7 @@
 #include "check/stage_report.h"
 #include "check/stages.h"
 #include "db/exec.h"
+#include "db/progress.h"
 
 namespace {
 
@@ -40,7 +41,9 @@ void VerifyReferences(const PolicyReference& list) {
   db_result_t rows = ExecSelect(list.list_select);
   if (rows == nullptr) return;
   int count = DBGetNumRows(rows);
+  ProgressTaskBegin(nullptr, "objects", static_cast<uint64_t>(count));
   for (int i = 0; i < count && !ConnectionLost(); i++) {
+    ProgressTaskAdvance(1);
     int id = static_cast<int>(DBGetFieldULong(rows, i, 0));
     char query[1024];
     snprintf(query, sizeof query, list.lookup_format, id);
@@ -49,6 +52,7 @@ void VerifyReferences(const PolicyReference& list) {
     snprintf(query, sizeof query, list.delete_format, id);
     if (ExecQuery(query)) g_nIssuesRepaired++;
   }
+  ProgressTaskEnd();
   DBFreeResult(rows);
 }
 
@@ -56,7 +60,9 @@ void VerifyEvents() {
   db_result_t rows = ExecSelect("SELECT event_code FROM policy_event_list");
   if (rows == nullptr) return;
   int count = DBGetNumRows(rows);
+  ProgressTaskBegin(nullptr, "objects", static_cast<uint64_t>(count));
   for (int i = 0; i < count && !ConnectionLost(); i++) {
+    ProgressTaskAdvance(1);
     uint32_t code = DBGetFieldULong(rows, i, 0);
     bool group = (code & kEventGroupBit) != 0;
     char query[1024];
@@ -74,6 +80,7 @@ void VerifyEvents() {
              static_cast<int>(code));
     if (ExecQuery(query)) g_nIssuesRepaired++;
   }
+  ProgressTaskEnd();
   DBFreeResult(rows);
 }
 

@@ -7,6 +7,7 @@
 
 #include "db/console.h"
 #include "db/exec.h"
+#include "db/progress.h"
 
 int32_t g_nIssuesFound = 0;
 int32_t g_nIssuesRepaired = 0;
@@ -20,33 +21,84 @@ const StageOutcomeInfo g_aStageOutcomes[3] = {
     {"ERROR ", CONSOLE_RED},
 };
 
+namespace {
+
+// Width of the title field of a stage line.
+const int kTitleWidth = 68;
+
+// Prints "*" and the title field from the cursor on.
+void PrintStageTitle(const char* field) {
+  SetConsoleColor(CONSOLE_WHITE);
+  fputs("*", stdout);
+  SetConsoleColor(CONSOLE_NORMAL);
+  printf(" %-68s", field);
+}
+
+const char* StageTitle() {
+  return g_pszCurrentStageTitle != nullptr ? g_pszCurrentStageTitle : "";
+}
+
+void DrawStageCount(uint64_t done, uint64_t total, const char* unit) {
+  char field[256];
+  FormatStageCount(StageTitle(), done, total, unit, field, sizeof field);
+  fputs("\r", stdout);
+  PrintStageTitle(field);
+}
+
+void RestoreStageLine() {
+  fputs("\r", stdout);
+  PrintStageTitle(StageTitle());
+}
+
+const ProgressLineOwner kStageLine = {DrawStageCount, RestoreStageLine};
+
+}  // namespace
+
+void FormatStageCount(const char* title, uint64_t done, uint64_t total,
+                      const char* unit, char* buffer, size_t size) {
+  char count[64];
+  if (total > 0) {
+    snprintf(count, sizeof count, "%llu of %llu %s",
+             static_cast<unsigned long long>(done),
+             static_cast<unsigned long long>(total), unit);
+  } else {
+    snprintf(count, sizeof count, "%llu %s",
+             static_cast<unsigned long long>(done), unit);
+  }
+  int title_length = static_cast<int>(strlen(title));
+  int count_length = static_cast<int>(strlen(count));
+  if (title_length + 1 + count_length > kTitleWidth) {
+    snprintf(buffer, size, "%-68s", title);
+    return;
+  }
+  snprintf(buffer, size, "%s%*s", title, kTitleWidth - title_length, count);
+}
+
 void OpenStage(const char* title) {
   if (title != nullptr) {
     free(g_pszCurrentStageTitle);
     g_pszCurrentStageTitle = strdup(title);
   }
-  SetConsoleColor(CONSOLE_WHITE);
-  fputs("*", stdout);
-  SetConsoleColor(CONSOLE_NORMAL);
-  printf(" %-68s",
-         g_pszCurrentStageTitle != nullptr ? g_pszCurrentStageTitle : "");
+  PrintStageTitle(StageTitle());
   g_nFoundAtStageOpen = g_nIssuesFound;
   g_nRepairedAtStageOpen = g_nIssuesRepaired;
+  ProgressPhaseBegin(&kStageLine);
 }
 
 void CloseStage() {
+  ProgressPhaseEnd();
   int32_t found = g_nIssuesFound - g_nFoundAtStageOpen;
   StageOutcome outcome = OUTCOME_PASSED;
   if (ConnectionLost()) {
     // The stage did not finish its lookups; the report of the loss stands
     // between the title and here.
     outcome = OUTCOME_ERROR;
-    OpenStage(nullptr);
+    PrintStageTitle(StageTitle());
   } else if (found > 0) {
     outcome = g_nIssuesRepaired - g_nRepairedAtStageOpen == found
                   ? OUTCOME_FIXED
                   : OUTCOME_ERROR;
-    OpenStage(nullptr);
+    PrintStageTitle(StageTitle());
   }
   SetConsoleColor(CONSOLE_WHITE);
   fputs("[", stdout);
@@ -63,6 +115,8 @@ bool AskAboutIssue(const char* format, ...) {
   // that is no inconsistency.
   if (ConnectionLost()) return false;
   g_nIssuesFound++;
+  // The question starts with "\r" over the stage line as it was printed.
+  ProgressClear();
   va_list args;
   va_start(args, format);
   vprintf(format, args);

@@ -1,9 +1,11 @@
 // The stage reporter of the check: the run-wide counters of inconsistencies
 // found and corrected, the 78-character stage line with its coloured
-// outcome word, and the question every inconsistency is reported with.
+// outcome word and, on a terminal, the count drawn into it while the stage
+// runs, and the question every inconsistency is reported with.
 #ifndef SCHEMON_CHECK_STAGE_REPORT_H_
 #define SCHEMON_CHECK_STAGE_REPORT_H_
 
+#include <cstddef>
 #include <cstdint>
 
 // Run-wide counters; they start at zero and are never reset (one command per
@@ -35,14 +37,26 @@ extern const StageOutcomeInfo g_aStageOutcomes[3];
 
 // Prints "* " and the title padded to 68 characters, leaving the line open,
 // and takes the counter snapshots. A non-null title replaces the stored
-// one; null prints the stored title again.
+// one; null prints the stored title again. The stage's progress phase
+// begins: on a terminal, once the stage has run longer than a second, the
+// count of its task is drawn into the padding of the open line (see
+// FormatStageCount), and the line is written again as it was before
+// anything else is printed.
 void OpenStage(const char* title);
 
-// Prints the bracketed outcome of the stage opened last and ends the line.
-// When the stage counted issues its questions have replaced the stage line,
-// so the line is printed again first. A stage that met the loss of the
-// connection ends "ERROR " on a line printed again.
+// Prints the bracketed outcome of the stage opened last and ends the line,
+// after ending the stage's progress phase. When the stage counted issues
+// its questions have replaced the stage line, so the line is printed again
+// first. A stage that met the loss of the connection ends "ERROR " on a
+// line printed again.
 void CloseStage();
+
+// Formats the 68 characters after "* " of an open stage line that shows a
+// count: the title, then "<done> of <total> <unit>" (without " of <total>"
+// when total is 0) flush with the end of the padding. When both do not fit
+// in 68 characters with a space between them, only the padded title.
+void FormatStageCount(const char* title, uint64_t done, uint64_t total,
+                      const char* unit, char* buffer, size_t size);
 
 // Counts one inconsistency, prints its question (a printf format that begins
 // with "\r" and ends with "(Y/N) ") and asks it. Returns true for yes. Once

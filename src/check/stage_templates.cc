@@ -6,6 +6,7 @@
 #include "check/stage_report.h"
 #include "check/stages.h"
 #include "db/exec.h"
+#include "db/progress.h"
 
 void VerifyTemplateMappings(const char* title) {
   OpenStage(title);
@@ -13,7 +14,9 @@ void VerifyTemplateMappings(const char* title) {
       "SELECT template_id,node_id FROM dct_node_map ORDER BY template_id");
   if (mappings != nullptr) {
     int count = DBGetNumRows(mappings);
+    ProgressTaskBegin(nullptr, "objects", static_cast<uint64_t>(count));
     for (int i = 0; i < count && !ConnectionLost(); i++) {
+      ProgressTaskAdvance(1);
       int template_id = static_cast<int>(DBGetFieldULong(mappings, i, 0));
       int node_id = static_cast<int>(DBGetFieldULong(mappings, i, 1));
       if (NodeRowExists(node_id)) continue;
@@ -30,6 +33,7 @@ void VerifyTemplateMappings(const char* title) {
                template_id, node_id);
       if (ExecQuery(query)) g_nIssuesRepaired++;
     }
+    ProgressTaskEnd();
     DBFreeResult(mappings);
   }
   CloseStage();

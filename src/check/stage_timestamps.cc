@@ -7,6 +7,7 @@
 #include "check/stage_report.h"
 #include "check/stages.h"
 #include "db/exec.h"
+#include "db/progress.h"
 
 void VerifyObjectTimestamps(const char* title) {
   OpenStage(title);
@@ -14,7 +15,9 @@ void VerifyObjectTimestamps(const char* title) {
       ExecSelect("SELECT object_id,name,last_modified FROM object_properties");
   if (objects != nullptr) {
     int count = DBGetNumRows(objects);
+    ProgressTaskBegin(nullptr, "objects", static_cast<uint64_t>(count));
     for (int i = 0; i < count && !ConnectionLost(); i++) {
+      ProgressTaskAdvance(1);
       if (DBGetFieldULong(objects, i, 2) != 0) continue;
       int id = static_cast<int>(DBGetFieldULong(objects, i, 0));
       char name[1024];
@@ -31,6 +34,7 @@ void VerifyObjectTimestamps(const char* title) {
                static_cast<long>(time(nullptr)), id);
       if (ExecQuery(query)) g_nIssuesRepaired++;
     }
+    ProgressTaskEnd();
     DBFreeResult(objects);
   }
   CloseStage();

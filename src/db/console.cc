@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "db/progress.h"
 #include "front/globals.h"
 
 namespace {
@@ -52,6 +53,8 @@ bool ConsoleHasColors() {
 }
 
 void SetConsoleColor(int attribute) {
+  // The text the colour is for follows at once.
+  ProgressClear();
   if (!ConsoleHasColors()) return;
   const char* sequence;
   switch (attribute) {
@@ -107,6 +110,7 @@ int ReadKey() {
 }
 
 bool AskYesNo() {
+  ProgressClear();
   if (g_bRepairWithoutAsking) {
     printf("Y\n");
     return true;

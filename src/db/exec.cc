@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "db/console.h"
+#include "db/progress.h"
 #include "front/globals.h"
 
 void EchoQuery(const char* query) {
+  ProgressClear();
   SetConsoleColor(CONSOLE_WHITE);
   printf(">>> ");
   SetConsoleColor(CONSOLE_GREEN);
@@ -33,6 +35,7 @@ bool FirstReportOfLoss() {
 
 void PrintQueryError(const char* error_text, const char* query) {
   if (!FirstReportOfLoss()) return;
+  ProgressClear();
   printf("SQL query failed (%s):\n", error_text);
   SetConsoleColor(CONSOLE_YELLOW);
   printf("%s\n", query);
@@ -41,6 +44,7 @@ void PrintQueryError(const char* error_text, const char* query) {
 
 void PrintDatabaseText(const char* text) {
   if (!FirstReportOfLoss()) return;
+  ProgressClear();
   printf("%s\n", text);
 }
 
@@ -49,6 +53,7 @@ bool ConnectionLost() { return DBIsConnectionLost(g_hDbConnection); }
 bool ReportConnectionLost() {
   if (!ConnectionLost()) return false;
   if (!g_lostReported) {
+    ProgressClear();
     printf("ERROR: connection to the database lost\n");
     PrintDatabaseText(DBGetConnectionLostError(g_hDbConnection));
   }

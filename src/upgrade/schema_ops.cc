@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "db/exec.h"
+#include "db/exec_series.h"
+#include "db/progress.h"
 #include "front/runtime/runtime.h"
 #include "upgrade/dialect_ddl.h"
 
@@ -132,50 +134,29 @@ std::string BatchSelect(const char* table, const char* key_column,
   return select.str();
 }
 
-// Statements sent in one round trip where the database takes lists.
-const size_t kStatementsPerList = 100;
-const size_t kListBytes = 1 << 20;
-
-// Runs one statement already echoed; a failure is reported.
-bool RunOneUpdate(const std::string& update) {
-  char error[DBERR_BUFFER_SIZE] = "";
-  if (DBQueryEx(g_hDbConnection, update.c_str(), error)) return true;
-  PrintQueryError(error, update.c_str());
-  return false;
-}
-
-// Runs the updates in order, each echoed as it is under -t, where the
-// database takes them as lists of statements in one round trip. A list (or
-// a single statement) that fails is run again statement by statement, so
-// that the failing statement is reported with its own text: each sets a
-// fixed value by its key, so a statement run twice leaves the same. A failed statement ends the updates,
-// under -X only itself. Returns true when every update succeeded.
-bool RunUpdates(const std::vector<std::string>& updates) {
-  bool lists = DBRunsStatementLists(g_hDbConnection);
-  bool all = true;
-  size_t next = 0;
-  while (next < updates.size()) {
-    size_t end = next + 1;
-    std::string list = updates[next];
-    while (lists && end < updates.size() && end - next < kStatementsPerList &&
-           list.size() + updates[end].size() < kListBytes) {
-      list += ";\n" + updates[end++];
-    }
-    for (size_t i = next; i < end; i++) {
-      if (g_bShowQueries) EchoQuery(updates[i].c_str());
-    }
-    // Through the statement runner, which sees every write of a step.
-    if (!RunQuery(list.c_str(), false)) {
-      for (size_t i = next; i < end; i++) {
-        if (RunOneUpdate(updates[i])) continue;
-        if (!g_bContinueOnError) return false;
-        all = false;
+// The progress task of one conversion, ended with it. Only the line
+// needs the number of rows to do: it is counted on a terminal only, with a
+// silent select whose failure leaves the total unknown.
+class ConversionProgress {
+ public:
+  ConversionProgress(const char* table, const char* column) {
+    uint64_t total = 0;
+    if (ProgressActive()) {
+      std::string count = std::string("SELECT COUNT(*) FROM ") + table +
+                          " WHERE " + column + " LIKE '%#%'";
+      db_result_t result = DBSelect(g_hDbConnection, count.c_str());
+      if (result != nullptr) {
+        if (DBGetNumRows(result) > 0) {
+          total = static_cast<uint64_t>(DBGetFieldInt64(result, 0, 0));
+        }
+        DBFreeResult(result);
       }
     }
-    next = end;
+    std::string label = std::string(table) + "." + column;
+    ProgressTaskBegin(label.c_str(), "rows", total);
   }
-  return all;
-}
+  ~ConversionProgress() { ProgressTaskEnd(); }
+};
 
 }  // namespace
 
@@ -198,29 +179,44 @@ bool ConvertEscapedColumn(const char* table, const char* key_column,
   int64_t last_key = 0;
   bool have_last = false;
   bool all_converted = true;
+  ConversionProgress progress(table, column);
+  // Each row's update is the same statement with its value and key bound.
+  driver::StatementSeries series;
+  series.shape = std::string("UPDATE ") + table + " SET " + column +
+                 "=? WHERE " + key_column + "=?";
+  series.integer = {false, true};
   while (true) {
     std::string select =
         BatchSelect(table, key_column, column, have_last ? &last_key : nullptr);
     db_result_t result = ExecSelect(select.c_str());
     if (result == nullptr) return false;
     int rows = DBGetNumRows(result);
-    std::vector<std::string> updates;
-    updates.reserve(rows);
+    series.rows.clear();
+    series.rows.reserve(rows);
     for (int i = 0; i < rows; i++) {
-      int64_t key = DBGetFieldInt64(result, i, 0);
       std::string text = DBGetFieldString(result, i, 1);
       DecodeSQLString(&text[0]);
       text.resize(strlen(text.c_str()));
-      String literal = DBPrepareString(g_hDbConnection, text.c_str());
-      String update;
-      update.addFormattedString("UPDATE %s SET %s=%s WHERE %s=%" PRId64, table,
-                                column, literal.str().c_str(), key_column, key);
-      updates.push_back(update.str());
-      last_key = key;
+      series.rows.push_back(
+          {std::move(text), std::to_string(DBGetFieldInt64(result, i, 0))});
+    }
+    if (rows > 0) {
+      last_key = DBGetFieldInt64(result, rows - 1, 0);
       have_last = true;
     }
     DBFreeResult(result);
-    if (!RunUpdates(updates)) {
+    auto text_of = [&](size_t i) {
+      const auto& row = series.rows[i];
+      String update;
+      update.addFormattedString(
+          "UPDATE %s SET %s=%s WHERE %s=%" PRId64, table, column,
+          DBPrepareString(g_hDbConnection, row[0]->c_str()).str().c_str(),
+          key_column, strtoll(row[1]->c_str(), nullptr, 10));
+      return update.str();
+    };
+    bool converted = ExecSeries(series, text_of);
+    ProgressTaskAdvance(static_cast<uint64_t>(rows));
+    if (!converted) {
       if (!g_bContinueOnError) return false;
       all_converted = false;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/exec.h"
+#include "db/exec_series.h"
 #include "front/globals.h"
 #include "upgrade/ddl_lookup.h"
 #include "upgrade/ddl_statement.h"
@@ -154,14 +155,26 @@ bool RunStepStatement(const char* query, bool loud) {
   return false;
 }
 
-// Installs the journal and its statement runner for one step.
+// Decides for a series of row writes of the step, as RunStepStatement does
+// for one statement that is no DDL.
+bool StepSendsSeries() {
+  Journal* j = g_journal;
+  if (j->ddl_seen < j->mark) return false;
+  j->wrote = true;
+  return true;
+}
+
+// Installs the journal, its statement runner and its series gate for one
+// step.
 class JournalScope {
  public:
   explicit JournalScope(Journal* j) {
     g_journal = j;
     SetStatementRunner(RunStepStatement);
+    SetSeriesGate(StepSendsSeries);
   }
   ~JournalScope() {
+    SetSeriesGate(nullptr);
     SetStatementRunner(nullptr);
     g_journal = nullptr;
   }

@@ -18,6 +18,8 @@
 #include "db/console.h"
 #include "db/driver/driver.h"
 #include "db/exec.h"
+#include "db/exec_series.h"
+#include "db/progress.h"
 #include "db/readers.h"
 #include "front/globals.h"
 #include "upgrade/schema_ops.h"
@@ -158,16 +160,24 @@ const char kPolicyEventListDdl[] =
 
 // Writes the policy's event list rows back by event code.
 bool WritePolicyEventList(db_result_t rows, const char* target) {
+  driver::StatementSeries series;
+  series.shape = std::string("INSERT INTO ") + target +
+                 " (rule_id,event_code) VALUES (?,?)";
+  series.integer = {true, true};
   int count = DBGetNumRows(rows);
   for (int i = 0; i < count; i++) {
+    series.rows.push_back(
+        {std::to_string(static_cast<int>(DBGetFieldULong(rows, i, 0))),
+         std::to_string(static_cast<int>(DBGetFieldULong(rows, i, 1)))});
+  }
+  auto text_of = [&](size_t i) {
     char query[256];
     snprintf(query, sizeof(query),
-             "INSERT INTO %s (rule_id,event_code) VALUES (%d,%d)", target,
-             static_cast<int>(DBGetFieldULong(rows, i, 0)),
-             static_cast<int>(DBGetFieldULong(rows, i, 1)));
-    if (StepMustStop(ExecQuery(query))) return false;
-  }
-  return true;
+             "INSERT INTO %s (rule_id,event_code) VALUES (%s,%s)", target,
+             series.rows[i][0]->c_str(), series.rows[i][1]->c_str());
+    return std::string(query);
+  };
+  return !StepMustStop(ExecSeries(series, text_of));
 }
 
 const TableRebuild kPolicyEventListRebuild = {
@@ -477,16 +487,24 @@ bool AskAndIndexNodeTables(const char* format) {
   db_result_t result = ExecSelect("SELECT id FROM nodes WHERE is_deleted=0");
   if (result == nullptr) return !StepMustStop(false);
   int rows = DBGetNumRows(result);
+  ProgressTaskBegin("indexing idata tables", "tables",
+                    static_cast<uint64_t>(rows));
   for (int i = 0; i < rows; i++) {
     int id = static_cast<int>(DBGetFieldULong(result, i, 0));
+    ProgressClear();
     printf("Creating indexes for table \"idata_%d\"...\n", id);
+    // Counted once its line is out, so that the count stays below that
+    // line while the table is indexed.
+    ProgressTaskAdvance(1);
     char query[256];
     snprintf(query, sizeof(query), format, id, id);
     if (StepMustStop(ExecDdl(query))) {
+      ProgressTaskEnd();
       DBFreeResult(result);
       return false;
     }
   }
+  ProgressTaskEnd();
   DBFreeResult(result);
   return true;
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "db/exec.h"
+#include "db/progress.h"
 #include "front/globals.h"
 #include "upgrade/schema_ops.h"
 #include "upgrade/step_operations.h"
@@ -603,11 +604,18 @@ int Migrate52To53() {
   if (nodes == nullptr) return 0;
   printf("Reindexing database:\n");
   int count = DBGetNumRows(nodes);
+  ProgressTaskBegin("reindexing idata tables", "tables",
+                    static_cast<uint64_t>(count));
   for (int i = 0; i < count; i++) {
     int id = DBGetFieldLong(nodes, i, 0);
+    ProgressClear();
     printf("   * idata_%d\n", id);
+    // Counted once its line is out, so that the count stays below that
+    // line while the table is reindexed.
+    ProgressTaskAdvance(1);
     ReindexIDataTable(id);
   }
+  ProgressTaskEnd();
   DBFreeResult(nodes);
   RunQuery("DELETE FROM config WHERE var_name='IDataIndexCreationCommand_1'",
            false);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "db/exec_series.h"
 #include "db/readers.h"
 #include "upgrade/schema_ops.h"
 #include "upgrade/step_operations.h"
@@ -356,19 +357,27 @@ const StepOperation kStep85To86[] = {
 
 // Writes dci_schedules back with a schedule number over all its rows.
 bool WriteDciSchedules(db_result_t rows, const char* target) {
+  driver::StatementSeries series;
+  series.shape = std::string("INSERT INTO ") + target +
+                 " (item_id,schedule_id,schedule) VALUES(?,?,?)";
+  series.integer = {true, true, false};
   int count = DBGetNumRows(rows);
   for (int i = 0; i < count; i++) {
-    // The schedule goes back as it was stored, quoted for the database.
-    String schedule =
-        DBPrepareString(g_hDbConnection, DBGetFieldString(rows, i, 1).c_str());
+    // The schedule goes back as it was stored.
+    series.rows.push_back(
+        {std::to_string(static_cast<int>(DBGetFieldULong(rows, i, 0))),
+         std::to_string(i + 1), DBGetFieldString(rows, i, 1)});
+  }
+  auto text_of = [&](size_t i) {
+    const auto& row = series.rows[i];
     String insert;
     insert.addFormattedString(
-        "INSERT INTO %s (item_id,schedule_id,schedule) VALUES(%d,%d,%s)",
-        target, static_cast<int>(DBGetFieldULong(rows, i, 0)), i + 1,
-        schedule.str().c_str());
-    if (StepMustStop(ExecQuery(insert.str().c_str()))) return false;
-  }
-  return true;
+        "INSERT INTO %s (item_id,schedule_id,schedule) VALUES(%s,%s,%s)",
+        target, row[0]->c_str(), row[1]->c_str(),
+        DBPrepareString(g_hDbConnection, row[2]->c_str()).str().c_str());
+    return insert.str();
+  };
+  return !StepMustStop(ExecSeries(series, text_of));
 }
 
 const TableRebuild kDciSchedulesRebuild = {
@@ -380,23 +389,31 @@ const TableRebuild kDciSchedulesRebuild = {
 // takes in every column, so rows that are equal in all of them are read
 // once; the index that reindex maintains is created again with the table.
 bool WriteAddressLists(db_result_t rows, const char* target) {
+  driver::StatementSeries series;
+  series.shape = std::string("INSERT INTO ") + target +
+                 " (list_type,community_id,addr_type,addr1,addr2) "
+                 "VALUES(?,?,?,?,?)";
+  series.integer = {true, true, true, false, false};
   int count = DBGetNumRows(rows);
   for (int i = 0; i < count; i++) {
-    String addr1 =
-        DBPrepareString(g_hDbConnection, DBGetFieldString(rows, i, 3).c_str());
-    String addr2 =
-        DBPrepareString(g_hDbConnection, DBGetFieldString(rows, i, 4).c_str());
+    series.rows.push_back(
+        {std::to_string(static_cast<int>(DBGetFieldULong(rows, i, 0))),
+         std::to_string(static_cast<int>(DBGetFieldULong(rows, i, 1))),
+         std::to_string(static_cast<int>(DBGetFieldULong(rows, i, 2))),
+         DBGetFieldString(rows, i, 3), DBGetFieldString(rows, i, 4)});
+  }
+  auto text_of = [&](size_t i) {
+    const auto& row = series.rows[i];
     String insert;
     insert.addFormattedString(
         "INSERT INTO %s (list_type,community_id,addr_type,addr1,addr2) "
-        "VALUES(%d,%d,%d,%s,%s)",
-        target, static_cast<int>(DBGetFieldULong(rows, i, 0)),
-        static_cast<int>(DBGetFieldULong(rows, i, 1)),
-        static_cast<int>(DBGetFieldULong(rows, i, 2)), addr1.str().c_str(),
-        addr2.str().c_str());
-    if (StepMustStop(ExecQuery(insert.str().c_str()))) return false;
-  }
-  return true;
+        "VALUES(%s,%s,%s,%s,%s)",
+        target, row[0]->c_str(), row[1]->c_str(), row[2]->c_str(),
+        DBPrepareString(g_hDbConnection, row[3]->c_str()).str().c_str(),
+        DBPrepareString(g_hDbConnection, row[4]->c_str()).str().c_str());
+    return insert.str();
+  };
+  return !StepMustStop(ExecSeries(series, text_of));
 }
 
 const TableRebuild kAddressListsRebuild = {
@@ -412,6 +429,11 @@ const TableRebuild kAddressListsRebuild = {
 // Writes cond_dci_map back with a sequence number per condition, in the
 // order of the rows read.
 bool WriteCondDciMap(db_result_t rows, const char* target) {
+  driver::StatementSeries series;
+  series.shape = std::string("INSERT INTO ") + target +
+                 " (condition_id,sequence_number,dci_id,node_id,dci_func,"
+                 "num_polls) VALUES (?,?,?,?,?,?)";
+  series.integer.assign(6, true);
   uint32_t previous = 0;
   int sequence = 0;
   int count = DBGetNumRows(rows);
@@ -421,19 +443,25 @@ bool WriteCondDciMap(db_result_t rows, const char* target) {
       sequence = 0;
       previous = condition;
     }
+    series.rows.push_back(
+        {std::to_string(static_cast<int>(condition)), std::to_string(sequence),
+         std::to_string(static_cast<int>(DBGetFieldULong(rows, i, 1))),
+         std::to_string(static_cast<int>(DBGetFieldULong(rows, i, 2))),
+         std::to_string(static_cast<int>(DBGetFieldULong(rows, i, 3))),
+         std::to_string(static_cast<int>(DBGetFieldULong(rows, i, 4)))});
+    sequence++;
+  }
+  auto text_of = [&](size_t i) {
+    const auto& row = series.rows[i];
     char insert[1024];
     snprintf(insert, sizeof(insert),
              "INSERT INTO %s (condition_id,sequence_number,dci_id,node_id,"
-             "dci_func,num_polls) VALUES (%d,%d,%d,%d,%d,%d)",
-             target, static_cast<int>(condition), sequence,
-             static_cast<int>(DBGetFieldULong(rows, i, 1)),
-             static_cast<int>(DBGetFieldULong(rows, i, 2)),
-             static_cast<int>(DBGetFieldULong(rows, i, 3)),
-             static_cast<int>(DBGetFieldULong(rows, i, 4)));
-    if (StepMustStop(ExecQuery(insert))) return false;
-    sequence++;
-  }
-  return true;
+             "dci_func,num_polls) VALUES (%s,%s,%s,%s,%s,%s)",
+             target, row[0]->c_str(), row[1]->c_str(), row[2]->c_str(),
+             row[3]->c_str(), row[4]->c_str(), row[5]->c_str());
+    return std::string(insert);
+  };
+  return !StepMustStop(ExecSeries(series, text_of));
 }
 
 const TableRebuild kCondDciMapRebuild = {

@@ -15,8 +15,8 @@ struct TableRebuild {
   const char* create;  // "CREATE TABLE <table> (...)": the new shape
   bool with_options;   // created by AddTable (MySQL table options), not DDL
   const char* index;   // "CREATE INDEX ... ON <table>(...)" made with it, or null
-  // Writes the new rows from rows into table target, one guarded statement
-  // each; returns false when the step must stop.
+  // Writes the new rows from rows into table target, one INSERT each, as
+  // one series (see ExecSeries); returns false when the step must stop.
   bool (*write_rows)(db_result_t rows, const char* target);
 };
 

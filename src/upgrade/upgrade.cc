@@ -5,6 +5,7 @@
 
 #include "db/exec.h"
 #include "db/lock.h"
+#include "db/progress.h"
 #include "front/globals.h"
 #include "upgrade/step_resume.h"
 
@@ -27,6 +28,12 @@ bool DatabaseUnlocked() {
   return unlocked;
 }
 
+// Reports that the step failed and what is done about it.
+void PrintRollingBack() {
+  ProgressClear();
+  printf("Rolling back last stage due to upgrade errors...\n");
+}
+
 // Runs one step in a transaction of its own. A step counts as done only
 // when its commit succeeded: a failed commit (PostgreSQL turns the COMMIT of
 // an aborted transaction into ROLLBACK; MySQL loses a transaction to a
@@ -34,17 +41,17 @@ bool DatabaseUnlocked() {
 bool RunStepInTransaction(const UpgradeStep& step) {
   if (!DBBegin(g_hDbConnection)) {
     PrintQueryError(DBGetLastError(g_hDbConnection), "BEGIN");
-    printf("Rolling back last stage due to upgrade errors...\n");
+    PrintRollingBack();
     return false;
   }
   if (RunResumableStep(step) == 0) {
-    printf("Rolling back last stage due to upgrade errors...\n");
+    PrintRollingBack();
     DBRollback(g_hDbConnection);
     return false;
   }
   if (!DBCommit(g_hDbConnection)) {
     PrintQueryError(DBGetLastError(g_hDbConnection), "COMMIT");
-    printf("Rolling back last stage due to upgrade errors...\n");
+    PrintRollingBack();
     DBRollback(g_hDbConnection);
     return false;
   }
@@ -84,7 +91,11 @@ void DoUpgrade() {
     }
     printf("Upgrading from version %d to %d\n", version, version + 1);
     fflush(stdout);
-    if (!RunStepInTransaction(*step)) break;
+    // The step's tasks are drawn below its line once it runs long.
+    ProgressPhaseBegin(nullptr);
+    bool done = RunStepInTransaction(*step);
+    ProgressPhaseEnd();
+    if (!done) break;
     version++;
   }
   printf("Database upgrade %s\n",

@@ -258,8 +258,9 @@ TEST_P(LostServerTest, EachCommandEndsAtOnceAndTheRerunDoesItsWork) {
        }},
       {"upgrade",
        [](LostServerTest* t) {
-         // A version-86 database whose event log holds thirty thousand
-         // escaped texts: step 97 to 98 converts them row by row.
+         // A version-86 database whose event log holds two hundred thousand
+         // escaped texts: step 97 to 98 converts them row by row, for a few
+         // seconds even through prepared statements.
          ASSERT_TRUE(t->NewDatabase());
          std::string sql = ReadFileText(std::string(SCHEMON_SOURCE_DIR) +
                                         "/tests/upgrade/v86_fixture.sql");
@@ -280,9 +281,9 @@ TEST_P(LostServerTest, EachCommandEndsAtOnceAndTheRerunDoesItsWork) {
              "event_source,event_severity,event_message,root_event_id,"
              "user_tag) SELECT 10+x,28,x,104,4," +
              t->Concat("'Node #2210.0.0.1#22 down #27'", "x") + ",0,'#00'" +
-             t->Numbers(30000));
+             t->Numbers(200000));
          std::string out = t->RunAndTakeServerAway(
-             {"upgrade"}, "Upgrading from version 97 to 98\n", 500,
+             {"upgrade"}, "Upgrading from version 97 to 98\n", 300,
              "\nRolling back last stage due to upgrade errors...\nDatabase "
              "upgrade failed\n");
          EXPECT_EQ(t->db_->Scalar("SELECT var_value FROM metadata WHERE "

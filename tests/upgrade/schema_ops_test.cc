@@ -204,11 +204,17 @@ TEST_P(SchemaOpsTest, ConvertEscapedColumnDecodesEveryRowInBatches) {
   EXPECT_NE(out.find("WHERE event_id=5000000002\n"), std::string::npos) << out;
 }
 
-TEST_P(SchemaOpsTest, ConvertEscapedColumnReportsAFailingUpdateInAList) {
+TEST_P(SchemaOpsTest, ConvertEscapedColumnReportsAFailingUpdateInASeries) {
   // Row 120 decodes to a value the table refuses; it sits in the middle of
-  // the second list of updates sent in one round trip.
-  for (int continue_on_error : {0, 1}) {
-    SCOPED_TRACE(continue_on_error);
+  // the updates that go to the database together (one prepared statement,
+  // a pipeline or an array of values).
+  const struct {
+    int continue_on_error;
+    bool in_transaction;  // as a step runs it: committed at the end
+  } cases[] = {{0, false}, {1, false}, {0, true}, {1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "-X " << c.continue_on_error
+                                    << " transaction " << c.in_transaction);
     TearDown();
     SetUp();
     db_->Exec(
@@ -221,19 +227,17 @@ TEST_P(SchemaOpsTest, ConvertEscapedColumnReportsAFailingUpdateInAList) {
     }
     db_->Exec("INSERT INTO ev (event_id,msg) VALUES " + values);
     ConnectInProcess();
-    g_bContinueOnError = continue_on_error;
+    g_bContinueOnError = c.continue_on_error;
+    if (c.in_transaction) ASSERT_TRUE(DBBegin(g_hDbConnection));
     bool ok = true;
     std::string out =
         Output([&] { ok = ConvertEscapedColumn("ev", "event_id", "msg"); });
+    if (c.in_transaction) ASSERT_TRUE(DBCommit(g_hDbConnection));
     EXPECT_FALSE(ok);
-    EXPECT_NE(out.find("SQL query failed ("), std::string::npos) << out;
-    EXPECT_NE(out.find("):\nUPDATE ev SET msg='bad' WHERE event_id=120\n"),
-              std::string::npos)
-        << out;
-    EXPECT_EQ(
-        out.find("SQL query failed (", out.find("SQL query failed (") + 1),
-        std::string::npos)
-        << out;
+    EXPECT_EQ(out.rfind("SQL query failed (", 0), 0u) << out;
+    const std::string tail = "):\nUPDATE ev SET msg='bad' WHERE event_id=120\n";
+    ASSERT_GE(out.size(), tail.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
     EXPECT_EQ(db_->Scalar("SELECT msg FROM ev WHERE event_id=120"), "b#61d");
     EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM ev WHERE event_id<120 AND "
                           "msg='vA'"),
@@ -242,7 +246,92 @@ TEST_P(SchemaOpsTest, ConvertEscapedColumnReportsAFailingUpdateInAList) {
     // on past it to the end of the table.
     EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM ev WHERE event_id>120 AND "
                           "msg='vA'"),
-              continue_on_error ? "130" : "0");
+              c.continue_on_error ? "130" : "0");
+  }
+}
+
+TEST_P(SchemaOpsTest, ConvertEscapedColumnRolledBackWithItsStep) {
+  db_->Exec(
+      "CREATE TABLE ev (event_id integer not null,msg varchar(255),"
+      "PRIMARY KEY(event_id),CHECK (msg<>'bad'))");
+  db_->Exec(
+      "INSERT INTO ev (event_id,msg) VALUES (1,'v#41'),(2,'#00'),(3,'b#61d'),"
+      "(4,'v#41')");
+  ConnectInProcess();
+  ASSERT_TRUE(DBBegin(g_hDbConnection));
+  bool ok = true;
+  Output([&] { ok = ConvertEscapedColumn("ev", "event_id", "msg"); });
+  EXPECT_FALSE(ok);
+  ASSERT_TRUE(DBRollback(g_hDbConnection));
+  EXPECT_EQ(db_->Rows("SELECT event_id,msg FROM ev ORDER BY event_id"),
+            (std::vector<std::vector<std::string>>{
+                {"1", "v#41"}, {"2", "#00"}, {"3", "b#61d"}, {"4", "v#41"}}));
+}
+
+TEST_P(SchemaOpsTest, ConvertEscapedColumnTracesEachUpdateBeforeItRuns) {
+  // The trace reads as statements sent one by one: each update right before
+  // it runs, the failing one followed by its report and nothing after it.
+  db_->Exec(
+      "CREATE TABLE ev (event_id integer not null,msg varchar(255),"
+      "PRIMARY KEY(event_id),CHECK (msg<>'bad'))");
+  db_->Exec(
+      "INSERT INTO ev (event_id,msg) VALUES (1,'it#27s'),(2,'v#41'),"
+      "(3,'b#61d'),(4,'v#41')");
+  ConnectInProcess();
+  g_nConvertBatchRows = 2;
+  g_bShowQueries = 1;
+  bool ok = true;
+  std::string out =
+      Output([&] { ok = ConvertEscapedColumn("ev", "event_id", "msg"); });
+  g_nConvertBatchRows = 1000;
+  EXPECT_FALSE(ok);
+  const std::string head =
+      ">>> UPDATE ev SET msg='' WHERE msg='#00'\n"
+      ">>> SELECT event_id,msg FROM ev WHERE msg LIKE '%#%' ORDER BY event_id "
+      "LIMIT 2\n"
+      ">>> UPDATE ev SET msg=" +
+      std::string(syntax() == SYNTAX_MYSQL ? "'it\\'s'" : "'it''s'") +
+      " WHERE event_id=1\n"
+      ">>> UPDATE ev SET msg='vA' WHERE event_id=2\n"
+      ">>> SELECT event_id,msg FROM ev WHERE msg LIKE '%#%' AND event_id>2 "
+      "ORDER BY event_id LIMIT 2\n"
+      ">>> UPDATE ev SET msg='bad' WHERE event_id=3\n"
+      "SQL query failed (";
+  const std::string tail = "):\nUPDATE ev SET msg='bad' WHERE event_id=3\n";
+  EXPECT_EQ(out.rfind(head, 0), 0u) << out;
+  ASSERT_GE(out.size(), head.size() + tail.size()) << out;
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
+}
+
+TEST_P(SchemaOpsTest, ConvertEscapedColumnKeepsValuesLongerThanAnyBuffer) {
+  // Texts far past the work buffer and the 1024-byte statement buffers,
+  // with escapes at both ends and a quote and a backslash in the middle.
+  db_->Exec("CREATE TABLE ev (event_id integer not null,msg text,"
+            "PRIMARY KEY(event_id))");
+  const struct {
+    int id;
+    std::string stored, plain;
+  } rows[] = {
+      {1, "#22" + std::string(30000, 'x') + "#27#5C" + std::string(30000, 'y') +
+              "#22",
+       "\"" + std::string(30000, 'x') + "'\\" + std::string(30000, 'y') +
+           "\""},
+      {2, std::string(1100, 'z') + "#25", std::string(1100, 'z') + "%"},
+  };
+  for (const auto& r : rows) {
+    db_->Exec("INSERT INTO ev (event_id,msg) VALUES (" + std::to_string(r.id) +
+              ",'" + r.stored + "')");
+  }
+  ConnectInProcess();
+  bool ok = false;
+  std::string out =
+      Output([&] { ok = ConvertEscapedColumn("ev", "event_id", "msg"); });
+  EXPECT_TRUE(ok) << out;
+  for (const auto& r : rows) {
+    std::string value =
+        db_->Scalar("SELECT msg FROM ev WHERE event_id=" + std::to_string(r.id));
+    EXPECT_EQ(value.size(), r.plain.size()) << r.id;
+    EXPECT_TRUE(value == r.plain) << r.id;
   }
 }
 

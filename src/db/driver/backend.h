@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/driver/field_view.h"
+#include "db/driver/statement_series.h"
 
 namespace driver {
 
@@ -100,9 +101,22 @@ class Connection {
   // transaction a failure undoes only this statement.
   virtual bool Execute(const std::string& sql, std::string* error) = 0;
 
-  // True when Execute takes several statements separated by semicolons in
-  // one text and runs them in order, stopping at the first that fails.
-  virtual bool ExecutesStatementLists() const { return false; }
+  // True when ExecuteSeries runs a series as one prepared statement.
+  virtual bool RunsSeries() const { return false; }
+
+  // Runs the rows of series in order, each as one statement, through the
+  // statement prepared once (and, where the database takes them, many rows
+  // per round trip). Stops at the first row that fails: *done is the number
+  // of rows that succeeded before it, *error its text. As with Execute, a
+  // failed row inside an open transaction undoes only itself; the rows
+  // before it stay. Returns true when every row succeeded. Only called
+  // where RunsSeries is true.
+  virtual bool ExecuteSeries(const StatementSeries& /*series*/, size_t* done,
+                             std::string* error) {
+    *done = 0;
+    *error = "statement series are not supported";
+    return false;
+  }
 
   // Runs a query and fetches all rows into *out.
   virtual bool Select(const std::string& sql, BufferedResult* out,

@@ -11,7 +11,10 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,7 +32,11 @@ struct MysqlCloser {
 struct MysqlResultFreer {
   void operator()(MYSQL_RES* result) const { mysql_free_result(result); }
 };
+struct MysqlStmtCloser {
+  void operator()(MYSQL_STMT* stmt) const { mysql_stmt_close(stmt); }
+};
 using MysqlHandle = std::unique_ptr<MYSQL, MysqlCloser>;
+using MysqlStmt = std::unique_ptr<MYSQL_STMT, MysqlStmtCloser>;
 using MysqlResult = std::unique_ptr<MYSQL_RES, MysqlResultFreer>;
 
 std::string ErrorText(MYSQL* mysql) {
@@ -121,8 +128,6 @@ class MysqlConnection : public Connection {
  public:
   explicit MysqlConnection(MysqlHandle mysql) : mysql_(std::move(mysql)) {}
 
-  bool ExecutesStatementLists() const override { return true; }
-
   bool Execute(const std::string& sql, std::string* error) override {
     if (!Send(sql, error)) return false;
     MysqlResult result(mysql_store_result(mysql_.get()));
@@ -131,6 +136,63 @@ class MysqlConnection : public Connection {
     }
     result.reset();
     if (!DrainMoreResults(mysql_.get(), error)) return Failed(error);
+    return true;
+  }
+
+  bool RunsSeries() const override { return true; }
+
+  // A server-side prepared statement. Inside a transaction, on a server
+  // that takes arrays of parameters, the rows go 1000 at a time in one
+  // execution, guarded by a savepoint: when one of them fails the array is
+  // undone and its rows are run one at a time up to the failed one, which
+  // reports it and leaves the rows before it done. Elsewhere one execution
+  // per row.
+  bool ExecuteSeries(const StatementSeries& series, size_t* done,
+                     std::string* error) override {
+    *done = 0;
+    for (const auto& row : series.rows) {
+      if (row.size() != series.integer.size()) {
+        *error = "a row of the series has not one value per placeholder";
+        return false;
+      }
+    }
+    MysqlStmt stmt(mysql_stmt_init(mysql_.get()));
+    if (stmt == nullptr) return Failed(error);
+    if (mysql_stmt_prepare(stmt.get(), series.shape.data(),
+                           series.shape.size()) != 0) {
+      return StmtFailed(stmt.get(), error);
+    }
+    if (mysql_stmt_param_count(stmt.get()) != series.integer.size()) {
+      *error = "the statement does not take the values given for it";
+      return false;
+    }
+    size_t total = series.rows.size();
+    bool arrays = in_transaction_ && total > 1 && TakesParameterArrays();
+    while (*done < total) {
+      size_t end = std::min(total, *done + kSeriesArrayRows);
+      if (arrays && end - *done > 1) {
+        if (!Execute(std::string("SAVEPOINT ") + kSeriesSavepoint, error)) {
+          return false;
+        }
+        if (RunSeriesArray(stmt.get(), series, *done, end, error)) {
+          *done = end;
+          continue;
+        }
+        if (transaction_lost_ || IsLost()) return false;
+        std::string failure = *error;
+        if (!Execute(std::string("ROLLBACK TO SAVEPOINT ") + kSeriesSavepoint,
+                     error)) {
+          *error = failure + "; cannot restore the transaction: " + *error;
+          return false;
+        }
+      }
+      for (; *done < end; ++*done) {
+        if (!RunSeriesRow(stmt.get(), series.integer, series.rows[*done],
+                          error)) {
+          return false;
+        }
+      }
+    }
     return true;
   }
 
@@ -273,6 +335,143 @@ class MysqlConnection : public Connection {
       "error (deadlock, lock wait or lost connection); nothing of it was "
       "committed";
 
+  static constexpr size_t kSeriesArrayRows = 1000;
+  static constexpr const char* kSeriesSavepoint = "schemon_series";
+
+  // True when the server executes a statement for arrays of parameters in
+  // one round trip (MariaDB; MySQL does not).
+  bool TakesParameterArrays() {
+    unsigned long basic = 0, extended = 0;
+    if (mariadb_get_infov(mysql_.get(), MARIADB_CONNECTION_SERVER_CAPABILITIES,
+                          &basic) != 0 ||
+        mariadb_get_infov(mysql_.get(),
+                          MARIADB_CONNECTION_EXTENDED_SERVER_CAPABILITIES,
+                          &extended) != 0) {
+      return false;
+    }
+    return (basic & CLIENT_MYSQL) == 0 &&
+           (extended & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32)) != 0;
+  }
+
+  // Executes stmt once for rows [begin, end) of series, as arrays of
+  // parameters (column-wise: one array per placeholder).
+  bool RunSeriesArray(MYSQL_STMT* stmt, const StatementSeries& series,
+                      size_t begin, size_t end, std::string* error) {
+    size_t count = end - begin;
+    size_t columns = series.integer.size();
+    std::vector<MYSQL_BIND> binds(columns);
+    std::vector<std::vector<long long>> numbers(columns);
+    std::vector<std::vector<char*>> texts(columns);
+    std::vector<std::vector<unsigned long>> lengths(columns);
+    std::vector<std::vector<char>> indicators(columns);
+    for (size_t c = 0; c < columns; c++) {
+      MYSQL_BIND& bind = binds[c];
+      memset(&bind, 0, sizeof bind);
+      indicators[c].assign(count, STMT_INDICATOR_NONE);
+      bool integer = series.integer[c];
+      for (size_t r = 0; r < count && integer; r++) {
+        const auto& value = series.rows[begin + r][c];
+        if (value.has_value() && !ParseInteger(*value, nullptr)) {
+          integer = false;
+        }
+      }
+      if (integer) {
+        numbers[c].assign(count, 0);
+        for (size_t r = 0; r < count; r++) {
+          const auto& value = series.rows[begin + r][c];
+          if (value.has_value()) {
+            ParseInteger(*value, &numbers[c][r]);
+          } else {
+            indicators[c][r] = STMT_INDICATOR_NULL;
+          }
+        }
+        bind.buffer_type = MYSQL_TYPE_LONGLONG;
+        bind.buffer = numbers[c].data();
+      } else {
+        texts[c].assign(count, nullptr);
+        lengths[c].assign(count, 0);
+        for (size_t r = 0; r < count; r++) {
+          const auto& value = series.rows[begin + r][c];
+          if (value.has_value()) {
+            texts[c][r] = const_cast<char*>(value->data());
+            lengths[c][r] = value->size();
+          } else {
+            indicators[c][r] = STMT_INDICATOR_NULL;
+          }
+        }
+        bind.buffer_type = MYSQL_TYPE_STRING;
+        bind.buffer = texts[c].data();
+        bind.length = lengths[c].data();
+      }
+      bind.u.indicator = indicators[c].data();
+    }
+    unsigned int size = static_cast<unsigned int>(count);
+    if (mysql_stmt_attr_set(stmt, STMT_ATTR_ARRAY_SIZE, &size) != 0 ||
+        mysql_stmt_bind_param(stmt, binds.data()) != 0 ||
+        mysql_stmt_execute(stmt) != 0) {
+      return StmtFailed(stmt, error);
+    }
+    return true;
+  }
+
+  // Executes stmt once with the values of one row.
+  bool RunSeriesRow(MYSQL_STMT* stmt, const std::vector<bool>& integer,
+                    const std::vector<std::optional<std::string>>& row,
+                    std::string* error) {
+    size_t columns = integer.size();
+    std::vector<MYSQL_BIND> binds(columns);
+    std::vector<long long> numbers(columns, 0);
+    std::vector<unsigned long> lengths(columns, 0);
+    std::vector<my_bool> nulls(columns, 0);
+    for (size_t c = 0; c < columns; c++) {
+      MYSQL_BIND& bind = binds[c];
+      memset(&bind, 0, sizeof bind);
+      bind.is_null = &nulls[c];
+      if (!row[c].has_value()) {
+        nulls[c] = 1;
+        bind.buffer_type = MYSQL_TYPE_NULL;
+      } else if (integer[c] && ParseInteger(*row[c], &numbers[c])) {
+        bind.buffer_type = MYSQL_TYPE_LONGLONG;
+        bind.buffer = &numbers[c];
+      } else {
+        lengths[c] = row[c]->size();
+        bind.buffer_type = MYSQL_TYPE_STRING;
+        bind.buffer = const_cast<char*>(row[c]->data());
+        bind.buffer_length = lengths[c];
+        bind.length = &lengths[c];
+      }
+    }
+    unsigned int size = 0;
+    if (mysql_stmt_attr_set(stmt, STMT_ATTR_ARRAY_SIZE, &size) != 0 ||
+        mysql_stmt_bind_param(stmt, binds.data()) != 0 ||
+        mysql_stmt_execute(stmt) != 0) {
+      return StmtFailed(stmt, error);
+    }
+    return true;
+  }
+
+  // Reads text as a whole decimal 64-bit integer into *number (when not
+  // null).
+  static bool ParseInteger(const std::string& text, long long* number) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long value = strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != 0) return false;
+    if (number != nullptr) *number = value;
+    return true;
+  }
+
+  // Reports the statement's error as Failed reports the connection's.
+  bool StmtFailed(MYSQL_STMT* stmt, std::string* error) {
+    unsigned int code = mysql_stmt_errno(stmt);
+    const char* text = mysql_stmt_error(stmt);
+    *error = text != nullptr && *text != 0 ? text : "unknown MySQL error";
+    if (IsLinkError(code)) lost_ = true;
+    NoteTransactionLoss(code);
+    return false;
+  }
+
   bool Send(const std::string& sql, std::string* error) {
     if (mysql_real_query(mysql_.get(), sql.data(), sql.size()) != 0) {
       return Failed(error);
@@ -285,8 +484,15 @@ class MysqlConnection : public Connection {
   // so that the commit cannot report success.
   bool Failed(std::string* error) {
     *error = ErrorText(mysql_.get());
-    if (!in_transaction_) return false;
-    switch (mysql_errno(mysql_.get())) {
+    NoteTransactionLoss(mysql_errno(mysql_.get()));
+    return false;
+  }
+
+  // Inside a transaction, notes an error code after which the server has
+  // rolled back the whole transaction.
+  void NoteTransactionLoss(unsigned int code) {
+    if (!in_transaction_) return;
+    switch (code) {
       case ER_LOCK_DEADLOCK:
       case CR_SERVER_GONE_ERROR:
       case CR_SERVER_LOST:
@@ -299,7 +505,6 @@ class MysqlConnection : public Connection {
       default:
         break;
     }
-    return false;
   }
 
   bool RollsBackOnTimeout() {

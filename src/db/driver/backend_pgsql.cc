@@ -10,6 +10,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -254,10 +255,46 @@ class PgsqlConnection : public Connection {
  public:
   explicit PgsqlConnection(PgConn conn) : conn_(std::move(conn)) {}
 
-  bool ExecutesStatementLists() const override { return true; }
-
   bool Execute(const std::string& sql, std::string* error) override {
     return Run(sql, nullptr, error);
+  }
+
+  bool RunsSeries() const override { return true; }
+
+  // The rows go in pipelines of prepared executions. Inside a transaction
+  // one savepoint guards a whole pipeline: a failed row aborts the rest, so
+  // the pipeline is undone and the rows before the failed one are run again
+  // in a pipeline of their own.
+  bool ExecuteSeries(const StatementSeries& series, size_t* done,
+                     std::string* error) override {
+    *done = 0;
+    for (const auto& row : series.rows) {
+      if (row.size() != series.integer.size()) {
+        *error = "a row of the series has not one value per placeholder";
+        return false;
+      }
+    }
+    size_t total = series.rows.size();
+    while (*done < total) {
+      size_t end = std::min(total, *done + kSeriesPipelineRows);
+      size_t ran = 0;
+      if (RunSeriesPipeline(series, *done, end, &ran, error)) {
+        *done = end;
+        continue;
+      }
+      if (ran == 0) return false;
+      // The rows before the failed one were undone with the pipeline.
+      std::string failure = *error;
+      size_t again = 0;
+      if (!RunSeriesPipeline(series, *done, *done + ran, &again, error)) {
+        *done += again;
+        return false;
+      }
+      *done += ran;
+      *error = failure;
+      return false;
+    }
+    return true;
   }
 
   bool Select(const std::string& sql, BufferedResult* out,
@@ -549,6 +586,122 @@ class PgsqlConnection : public Connection {
     return true;
   }
 
+  // Runs rows [begin, end) of series in one pipeline: the guard (inside a
+  // transaction), the preparation the first time, one execution per row,
+  // one sync. On failure *ran is the number of rows that succeeded before
+  // the failed one and *error its text; inside a transaction everything
+  // the pipeline did is undone then.
+  bool RunSeriesPipeline(const StatementSeries& series, size_t begin,
+                         size_t end, size_t* ran, std::string* error) {
+    *ran = 0;
+    PGconn* conn = conn_.get();
+    PGTransactionStatusType state = PQtransactionStatus(conn);
+    if (state == PQTRANS_INERROR) {
+      *error = kAbortedTransaction;
+      return false;
+    }
+    if (state != PQTRANS_IDLE && state != PQTRANS_INTRANS) {
+      *error = PgsqlErrorText(conn, nullptr);
+      return false;
+    }
+    bool guarded = state == PQTRANS_INTRANS;
+    std::string key = "series:";
+    for (bool integer : series.integer) key += integer ? 'i' : 't';
+    key += ":" + series.shape;
+    auto known = prepared_.find(key);
+    bool prepare = known == prepared_.end();
+    std::string name = prepare ? "schemon_series_" +
+                                     std::to_string(prepared_.size())
+                               : known->second;
+    if (!PQenterPipelineMode(conn)) {
+      *error = PgsqlErrorText(conn, nullptr);
+      return false;
+    }
+    // What each command sent is, in the order of its results.
+    enum Command { kGuard, kPrepare, kRow };
+    std::vector<Command> commands;
+    bool sent = true;
+    if (guarded) {
+      if (savepoint_live_) {
+        sent = PQsendQueryParams(
+            conn, (std::string("RELEASE SAVEPOINT ") + kSavepoint).c_str(), 0,
+            nullptr, nullptr, nullptr, nullptr, 0);
+        commands.push_back(kGuard);
+      }
+      sent = sent && PQsendQueryParams(
+                         conn, (std::string("SAVEPOINT ") + kSavepoint).c_str(),
+                         0, nullptr, nullptr, nullptr, nullptr, 0);
+      commands.push_back(kGuard);
+      savepoint_live_ = false;
+    }
+    if (prepare) {
+      std::vector<Oid> types;
+      for (bool integer : series.integer) types.push_back(integer ? 20 : 0);
+      sent = sent && PQsendPrepare(conn, name.c_str(),
+                                   NumberPlaceholders(series.shape).c_str(),
+                                   static_cast<int>(types.size()),
+                                   types.data());
+      commands.push_back(kPrepare);
+    }
+    std::vector<const char*> params(series.integer.size());
+    for (size_t r = begin; sent && r < end; r++) {
+      const auto& row = series.rows[r];
+      for (size_t i = 0; i < params.size(); i++) {
+        params[i] = row[i].has_value() ? row[i]->c_str() : nullptr;
+      }
+      sent = PQsendQueryPrepared(conn, name.c_str(),
+                                 static_cast<int>(params.size()),
+                                 params.data(), nullptr, nullptr, 0);
+      commands.push_back(kRow);
+    }
+    sent = sent && PQpipelineSync(conn);
+    bool ok = sent;
+    bool prepared = false;
+    if (!sent) *error = PgsqlErrorText(conn, nullptr);
+    for (size_t c = 0; sent && c < commands.size(); c++) {
+      while (PGresult* raw = PQgetResult(conn)) {
+        PgResult result(raw);
+        if (Succeeded(raw)) {
+          if (commands[c] == kPrepare) prepared = true;
+          if (commands[c] == kRow && ok) ++*ran;
+        } else if (ok) {
+          ok = false;
+          *error = PgsqlErrorText(conn, raw);
+        }
+      }
+    }
+    if (sent) {
+      while (PGresult* raw = PQgetResult(conn)) {
+        bool sync = PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
+        PQclear(raw);
+        if (sync) break;
+      }
+    }
+    PQexitPipelineMode(conn);
+    if (prepared) prepared_.emplace(key, name);
+    if (guarded) {
+      state = PQtransactionStatus(conn);
+      if (state == PQTRANS_INERROR) {
+        PgResult undo(
+            Exec(conn, std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint));
+        savepoint_live_ = Succeeded(undo.get());
+        if (!savepoint_live_) {
+          *error += "; cannot restore the transaction: " +
+                    PgsqlErrorText(conn, undo.get());
+        }
+      } else if (state == PQTRANS_INTRANS) {
+        savepoint_live_ = true;
+        // A failure that did not abort the transaction (none is known)
+        // must still undo the pipeline, as promised.
+        if (!ok) {
+          PgResult undo(
+              Exec(conn, std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint));
+        }
+      }
+    }
+    return ok;
+  }
+
   // Writes the shape's "?" placeholders (outside quotes) as $1, $2, ...
   static std::string NumberPlaceholders(const std::string& shape) {
     std::string numbered;
@@ -595,6 +748,9 @@ class PgsqlConnection : public Connection {
   // Shapes prepared on the server, by their statement names; once full,
   // further shapes run unnamed.
   static constexpr size_t kPreparedShapes = 64;
+  // Rows of a series per pipeline: their results stay small enough for the
+  // socket buffers while the rows are still being sent.
+  static constexpr size_t kSeriesPipelineRows = 1000;
 
   PgConn conn_;
   // The savepoint of the last statement run inside the transaction still

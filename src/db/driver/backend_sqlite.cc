@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -91,11 +92,20 @@ class SqliteCursor : public Cursor {
   std::string error_;
 };
 
+// Reads text as a whole decimal 64-bit integer.
+bool ParseInteger(const std::string& text, int64_t* number) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  long long value = strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || *end != 0) return false;
+  *number = value;
+  return true;
+}
+
 class SqliteConnection : public Connection {
  public:
   explicit SqliteConnection(SqliteDb db) : db_(std::move(db)) {}
-
-  bool ExecutesStatementLists() const override { return true; }
 
   bool Execute(const std::string& sql, std::string* error) override {
     bool in_transaction = !sqlite3_get_autocommit(db_.get());
@@ -113,6 +123,51 @@ class SqliteConnection : public Connection {
       while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
       }
       if (rc != SQLITE_DONE) return Fail(in_transaction, error);
+    }
+    return true;
+  }
+
+  bool RunsSeries() const override { return true; }
+
+  bool ExecuteSeries(const StatementSeries& series, size_t* done,
+                     std::string* error) override {
+    *done = 0;
+    bool in_transaction = !sqlite3_get_autocommit(db_.get());
+    sqlite3_stmt* stmt = Prepared(series.shape, series.integer.size(), error);
+    if (stmt == nullptr) return false;
+    // The texts are bound without a copy; they live until the bindings
+    // are cleared below.
+    struct Unbind {
+      sqlite3_stmt* stmt;
+      ~Unbind() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+      }
+    } unbind{stmt};
+    for (const auto& row : series.rows) {
+      if (row.size() != series.integer.size()) {
+        *error = "a row of the series has not one value per placeholder";
+        return false;
+      }
+      for (size_t i = 0; i < series.integer.size(); i++) {
+        int at = static_cast<int>(i + 1);
+        const std::optional<std::string>& value = row[i];
+        int64_t number = 0;
+        if (!value.has_value()) {
+          sqlite3_bind_null(stmt, at);
+        } else if (series.integer[i] && ParseInteger(*value, &number)) {
+          sqlite3_bind_int64(stmt, at, number);
+        } else {
+          sqlite3_bind_text(stmt, at, value->data(),
+                            static_cast<int>(value->size()), SQLITE_STATIC);
+        }
+      }
+      int rc;
+      while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      }
+      if (rc != SQLITE_DONE) return Fail(in_transaction, error);
+      sqlite3_reset(stmt);
+      ++*done;
     }
     return true;
   }
@@ -211,11 +266,11 @@ class SqliteConnection : public Connection {
     return false;
   }
 
-  // Runs a query that differs from earlier ones only by its numbers with
-  // the statement prepared for its shape, binding the numbers.
-  bool SelectShaped(const std::string& shape,
-                    const std::vector<int64_t>& values, BufferedResult* out,
-                    std::string* error) {
+  // Returns the statement prepared for shape, which must have exactly
+  // placeholders values to bind, preparing it the first time; null with
+  // *error filled when it does not prepare.
+  sqlite3_stmt* Prepared(const std::string& shape, size_t placeholders,
+                         std::string* error) {
     auto it = shaped_.find(shape);
     if (it == shaped_.end()) {
       sqlite3_stmt* raw = nullptr;
@@ -223,16 +278,30 @@ class SqliteConnection : public Connection {
           sqlite3_prepare_v2(db_.get(), shape.c_str(),
                              static_cast<int>(shape.size()), &raw, nullptr);
       SqliteStmt stmt(raw);
-      if (rc != SQLITE_OK || stmt == nullptr ||
-          sqlite3_bind_parameter_count(raw) !=
-              static_cast<int>(values.size())) {
-        *error = rc != SQLITE_OK ? sqlite3_errmsg(db_.get()) : "empty query";
-        return false;
+      if (rc != SQLITE_OK) {
+        *error = sqlite3_errmsg(db_.get());
+        return nullptr;
+      }
+      if (stmt == nullptr ||
+          sqlite3_bind_parameter_count(raw) != static_cast<int>(placeholders)) {
+        *error = stmt == nullptr ? "empty query"
+                                 : "the statement does not take the values "
+                                   "given for it";
+        return nullptr;
       }
       if (shaped_.size() >= kShapedStatements) shaped_.clear();
       it = shaped_.emplace(shape, std::move(stmt)).first;
     }
-    sqlite3_stmt* stmt = it->second.get();
+    return it->second.get();
+  }
+
+  // Runs a query that differs from earlier ones only by its numbers with
+  // the statement prepared for its shape, binding the numbers.
+  bool SelectShaped(const std::string& shape,
+                    const std::vector<int64_t>& values, BufferedResult* out,
+                    std::string* error) {
+    sqlite3_stmt* stmt = Prepared(shape, values.size(), error);
+    if (stmt == nullptr) return false;
     for (size_t i = 0; i < values.size(); i++) {
       sqlite3_bind_int64(stmt, static_cast<int>(i + 1), values[i]);
     }

@@ -162,8 +162,19 @@ int DBGetSchemaVersion(db_handle_t conn) {
              : 0;
 }
 
-bool DBRunsStatementLists(db_handle_t conn) {
-  return conn != nullptr && conn->conn->ExecutesStatementLists();
+bool DBRunsSeries(db_handle_t conn) {
+  return conn != nullptr && conn->conn->RunsSeries();
+}
+
+bool DBExecuteSeries(db_handle_t conn, const driver::StatementSeries& series,
+                     size_t* done, char* errorText) {
+  *done = 0;
+  if (conn == nullptr || Refused(conn, errorText)) return false;
+  std::string error;
+  if (conn->conn->ExecuteSeries(series, done, &error)) return true;
+  NoteFailure(conn, error);
+  CopyError(error, errorText);
+  return false;
 }
 
 bool DBQuery(db_handle_t conn, const char* query) {

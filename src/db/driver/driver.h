@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/driver/field_view.h"
+#include "db/driver/statement_series.h"
 #include "db/driver/syntax.h"
 #include "front/runtime/qz_string.h"
 
@@ -66,10 +67,16 @@ int DBGetSchemaVersion(db_handle_t conn);
 bool DBQuery(db_handle_t conn, const char* query);
 bool DBQueryEx(db_handle_t conn, const char* query, char* errorText);
 
-// True when one DBQuery may hold several statements separated by
-// semicolons: they run in one round trip, in order, and stop at the first
-// that fails (which one is not told).
-bool DBRunsStatementLists(db_handle_t conn);
+// True when DBExecuteSeries prepares a series once and binds each row's
+// values; elsewhere the caller runs the rows' statements as texts.
+bool DBRunsSeries(db_handle_t conn);
+
+// Runs the rows of series in order, each as one statement (see
+// driver::Connection::ExecuteSeries). Stops at the first row that fails;
+// *done is the number of rows that succeeded before it, and errorText gets
+// its error text. Returns true when every row succeeded.
+bool DBExecuteSeries(db_handle_t conn, const driver::StatementSeries& series,
+                     size_t* done, char* errorText);
 
 // Runs a query and fetches all rows. Returns a result owned by the caller
 // (release with DBFreeResult), or null on failure.

@@ -1,0 +1,24 @@
+// A statement run once for each row of values, such as the per-row updates
+// of an upgrade step: the backends that can prepare it once and bind each
+// row's values run it that way instead of parsing every row's text.
+#ifndef SCHEMON_DB_DRIVER_STATEMENT_SERIES_H_
+#define SCHEMON_DB_DRIVER_STATEMENT_SERIES_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace driver {
+
+// The statement's text with "?" in the place of each value (outside
+// quotes), whether each value is bound as a 64-bit integer (its text in
+// decimal) or as a text, and the rows of values (nullopt: NULL).
+struct StatementSeries {
+  std::string shape;
+  std::vector<bool> integer;  // one per placeholder
+  std::vector<std::vector<std::optional<std::string>>> rows;
+};
+
+}  // namespace driver
+
+#endif  // SCHEMON_DB_DRIVER_STATEMENT_SERIES_H_
