@@ -92,12 +92,23 @@ bench_one() {
   local start end
   start=$(now); fill "$d"; end=$(now)
   printf '  fill: %.1f s\n' "$(echo "$end - $start" | bc)"
+  # On PostgreSQL a rolled-back UPDATE leaves its row versions behind, which
+  # would slow the tool's run after it: the floor runs on a copy there.
+  if [ "$d" = pgsql ]; then
+    psql -q "$SCHEMON_TEST_PGSQL dbname=postgres" -c "DROP DATABASE IF EXISTS ${DB}_floor" \
+      -c "CREATE DATABASE ${DB}_floor TEMPLATE $DB" >/dev/null
+  fi
   start=$(now)
   case $d in
-    sqlite|pgsql) run_sql "$d" "BEGIN; $(floor_sql) ROLLBACK;" ;;
+    sqlite) run_sql "$d" "BEGIN; $(floor_sql) ROLLBACK;" ;;
+    pgsql) psql -q -v ON_ERROR_STOP=1 "$SCHEMON_TEST_PGSQL dbname=${DB}_floor" \
+             -c "BEGIN; $(floor_sql) ROLLBACK;" >/dev/null ;;
     mysql) run_sql "$d" "START TRANSACTION; $(floor_sql) ROLLBACK;" ;;
   esac
   end=$(now)
+  if [ "$d" = pgsql ]; then
+    psql -q "$SCHEMON_TEST_PGSQL dbname=postgres" -c "DROP DATABASE ${DB}_floor" >/dev/null
+  fi
   local floor
   floor=$(echo "$end - $start" | bc)
   /usr/bin/time -f '%M' -o "$WORK/rss" "$SCHEMON" -c "$WORK/server.conf" upgrade |
