@@ -185,6 +185,7 @@ bool ConvertEscapedColumn(const char* table, const char* key_column,
   series.shape = std::string("UPDATE ") + table + " SET " + column +
                  "=? WHERE " + key_column + "=?";
   series.integer = {false, true};
+  series.rerunnable = true;
   while (true) {
     std::string select =
         BatchSelect(table, key_column, column, have_last ? &last_key : nullptr);

@@ -17,6 +17,7 @@
 #include "db/driver/backend.h"
 #include "db/driver/bulk.h"
 #include "db/driver/odbc_handles.h"
+#include "db/driver/odbc_params.h"
 #include "db/driver/syntax.h"
 
 namespace driver {
@@ -240,6 +241,57 @@ class OdbcConnection : public Connection {
     }
   }
 
+  bool RunsSeries() const override { return true; }
+
+  // The statement is prepared once. A series whose statements may run
+  // again goes up to 1000 rows at a time (about 4 MiB of bound values at
+  // most) as arrays of parameters in one execution. Drivers differ in what
+  // a failed execution leaves (psqlODBC undoes all of it, SQLite's keeps
+  // the rows before the failed one), so its rows then run again one
+  // execution each up to the failed one, which reports it. Other series
+  // run one execution per row, whose failure undoes what a plain statement
+  // of the database undoes.
+  bool ExecuteSeries(const StatementSeries& series, size_t* done,
+                     std::string* error) override {
+    *done = 0;
+    size_t columns = series.integer.size();
+    for (const auto& row : series.rows) {
+      if (row.size() != columns) {
+        *error = "a row of the series has not one value per placeholder";
+        return false;
+      }
+    }
+    StmtHandle stmt;
+    if (!odbc::PrepareStatement(dbc_.get(), wide_, series.shape, &stmt,
+                                "statement failed", &lost_, error)) {
+      return false;
+    }
+    size_t most = series.rerunnable ? kSeriesArrayRows : 1;
+    odbc::ParameterArrays arrays(columns, wide_, series.integer);
+    std::vector<const char*> values(columns);
+    std::vector<size_t> lengths(columns);
+    size_t total = series.rows.size();
+    while (*done < total) {
+      size_t end = *done;
+      do {
+        PointAt(series.rows[end], &values, &lengths);
+        if (!arrays.Fits(values.data(), lengths.data(), kSeriesArrayBytes)) {
+          break;
+        }
+        arrays.Add(values.data(), lengths.data());
+        end++;
+      } while (end < total && arrays.rows() < most);
+      bool several = arrays.rows() > 1;
+      if (arrays.Execute(stmt.get(), "statement failed", &lost_, error)) {
+        *done = end;
+        continue;
+      }
+      if (!several || IsLost()) return false;
+      if (!RunSeriesRows(stmt.get(), series, end, done, error)) return false;
+    }
+    return true;
+  }
+
   bool Select(const std::string& sql, BufferedResult* out,
               std::string* error) override {
     out->columns.clear();
@@ -308,6 +360,37 @@ class OdbcConnection : public Connection {
   }
 
  private:
+  static constexpr size_t kSeriesArrayRows = 1000;
+  static constexpr size_t kSeriesArrayBytes = 4 << 20;
+
+  // Points *values and *lengths at the values of row (null for NULL).
+  static void PointAt(const std::vector<Value>& row,
+                      std::vector<const char*>* values,
+                      std::vector<size_t>* lengths) {
+    for (size_t c = 0; c < row.size(); c++) {
+      (*values)[c] = row[c].has_value() ? row[c]->data() : nullptr;
+      (*lengths)[c] = row[c].has_value() ? row[c]->size() : 0;
+    }
+  }
+
+  // Runs rows [*done, end) of series through stmt one execution each;
+  // stops at the first that fails, *done counting those that succeeded.
+  bool RunSeriesRows(SQLHSTMT stmt, const StatementSeries& series, size_t end,
+                     size_t* done, std::string* error) {
+    size_t columns = series.integer.size();
+    odbc::ParameterArrays arrays(columns, wide_, series.integer);
+    std::vector<const char*> values(columns);
+    std::vector<size_t> lengths(columns);
+    for (; *done < end; ++*done) {
+      PointAt(series.rows[*done], &values, &lengths);
+      arrays.Add(values.data(), lengths.data());
+      if (!arrays.Execute(stmt, "statement failed", &lost_, error)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   // Allocates a statement and runs sql on it. SQL_NO_DATA (an UPDATE that
   // touched no row) is success. Prepared rather than run directly: psqlODBC
   // guards a prepared statement with its own savepoint even when the text

@@ -17,6 +17,10 @@ struct StatementSeries {
   std::string shape;
   std::vector<bool> integer;  // one per placeholder
   std::vector<std::vector<std::optional<std::string>>> rows;
+  // Each statement sets fixed values in the row its key names, so running
+  // it once more changes nothing: a backend that cannot tell which rows a
+  // failed execution left done may run them again.
+  bool rerunnable = false;
 };
 
 }  // namespace driver
