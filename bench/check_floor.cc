@@ -1,7 +1,9 @@
 // The floors of the check's cost: the check's own lookup sequence (one
 // statement per examined row) sent by a plain client through the database's
 // C library with prepared statements, and the set-based SQL that finds the
-// same inconsistencies. Report only: nothing is repaired.
+// same inconsistencies. Report only: nothing is repaired. A statement that
+// fails ends the run with its error: a floor that skipped statements, as a
+// server out of locks makes it, would be too low.
 //
 //   schemon_bench_check_floor sqlite FILE | pgsql CONNINFO | mysql SOCKET DB
 // Prints "rows=<examined> prepared=<s> setbased=<s>".
@@ -23,6 +25,13 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
+// Prints which statement failed on which database and why, and ends the run.
+[[noreturn]] void Fail(const char* db, const std::string& sql,
+                       const char* why) {
+  fprintf(stderr, "%s: %s\n  in: %s\n", db, why, sql.c_str());
+  exit(1);
+}
+
 // One database through its C library: statements with one integer
 // parameter prepared once by text, and plain queries.
 class Client {
@@ -36,7 +45,10 @@ class Client {
 class SqliteClient : public Client {
  public:
   explicit SqliteClient(const char* path) {
-    if (sqlite3_open(path, &db_) != SQLITE_OK) Die(sqlite3_errmsg(db_));
+    if (sqlite3_open_v2(path, &db_, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
+      Fail("sqlite", path, sqlite3_errmsg(db_));
+    }
   }
   ~SqliteClient() override {
     for (auto& s : cache_) sqlite3_finalize(s.second);
@@ -46,26 +58,29 @@ class SqliteClient : public Client {
     sqlite3_stmt*& stmt = cache_[sql];
     if (stmt == nullptr &&
         sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-      Die(sqlite3_errmsg(db_));
+      Fail("sqlite", sql, sqlite3_errmsg(db_));
     }
     sqlite3_bind_int64(stmt, 1, arg);
-    Step(stmt, rows);
+    int rc = Step(stmt, rows);
     sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) Fail("sqlite", sql, sqlite3_errmsg(db_));
   }
   void Query(const std::string& sql, Rows* rows) override {
     sqlite3_stmt* stmt;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-      rows->clear();  // a missing table, as the check meets it
-      return;
+      Fail("sqlite", sql, sqlite3_errmsg(db_));
     }
-    Step(stmt, rows);
+    int rc = Step(stmt, rows);
     sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) Fail("sqlite", sql, sqlite3_errmsg(db_));
   }
 
  private:
-  static void Step(sqlite3_stmt* stmt, Rows* rows) {
+  // Collects the rows; returns the last step's code (SQLITE_DONE at the end).
+  static int Step(sqlite3_stmt* stmt, Rows* rows) {
     rows->clear();
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
       std::vector<std::string> row;
       for (int c = 0; c < sqlite3_column_count(stmt); c++) {
         const unsigned char* text = sqlite3_column_text(stmt, c);
@@ -74,10 +89,7 @@ class SqliteClient : public Client {
       }
       rows->push_back(std::move(row));
     }
-  }
-  static void Die(const char* why) {
-    fprintf(stderr, "sqlite: %s\n", why);
-    exit(1);
+    return rc;
   }
   sqlite3* db_ = nullptr;
   std::map<std::string, sqlite3_stmt*> cache_;
@@ -96,30 +108,36 @@ class PgClient : public Client {
     auto it = names_.find(sql);
     if (it == names_.end()) {
       std::string name = "s" + std::to_string(names_.size());
-      PGresult* r = PQprepare(conn_, name.c_str(), sql.c_str(), 1, nullptr);
-      PQclear(r);
+      Collect(sql, PQprepare(conn_, name.c_str(), sql.c_str(), 1, nullptr),
+              rows);
       it = names_.emplace(sql, name).first;
     }
     std::string value = std::to_string(arg);
     const char* values[1] = {value.c_str()};
-    Collect(PQexecPrepared(conn_, it->second.c_str(), 1, values, nullptr,
+    Collect(sql,
+            PQexecPrepared(conn_, it->second.c_str(), 1, values, nullptr,
                            nullptr, 0),
             rows);
   }
   void Query(const std::string& sql, Rows* rows) override {
-    Collect(PQexec(conn_, sql.c_str()), rows);
+    Collect(sql, PQexec(conn_, sql.c_str()), rows);
   }
 
  private:
-  static void Collect(PGresult* r, Rows* rows) {
+  // Copies the rows of r and frees it; a failed statement ends the run.
+  void Collect(const std::string& sql, PGresult* r, Rows* rows) {
     rows->clear();
-    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
-      for (int i = 0; i < PQntuples(r); i++) {
-        std::vector<std::string> row;
-        for (int c = 0; c < PQnfields(r); c++)
-          row.push_back(PQgetvalue(r, i, c));
-        rows->push_back(std::move(row));
-      }
+    ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+      std::string why =
+          r != nullptr ? PQresultErrorMessage(r) : PQerrorMessage(conn_);
+      PQclear(r);
+      Fail("pgsql", sql, why.c_str());
+    }
+    for (int i = 0; i < PQntuples(r); i++) {
+      std::vector<std::string> row;
+      for (int c = 0; c < PQnfields(r); c++) row.push_back(PQgetvalue(r, i, c));
+      rows->push_back(std::move(row));
     }
     PQclear(r);
   }
@@ -144,17 +162,19 @@ class MysqlClient : public Client {
     MYSQL_STMT*& stmt = cache_[sql];
     if (stmt == nullptr) {
       stmt = mysql_stmt_init(conn_);
+      if (stmt == nullptr) Fail("mysql", sql, mysql_error(conn_));
       if (mysql_stmt_prepare(stmt, sql.c_str(), sql.size()) != 0) {
-        fprintf(stderr, "mysql: %s\n", mysql_stmt_error(stmt));
-        exit(1);
+        Fail("mysql", sql, mysql_stmt_error(stmt));
       }
     }
     MYSQL_BIND param = {};
     param.buffer_type = MYSQL_TYPE_LONGLONG;
     param.buffer = &arg;
-    mysql_stmt_bind_param(stmt, &param);
     rows->clear();
-    if (mysql_stmt_execute(stmt) != 0) return;
+    if (mysql_stmt_bind_param(stmt, &param) != 0 ||
+        mysql_stmt_execute(stmt) != 0) {
+      Fail("mysql", sql, mysql_stmt_error(stmt));
+    }
     unsigned columns = mysql_stmt_field_count(stmt);
     std::vector<MYSQL_BIND> out(columns);
     std::vector<std::vector<char>> buffers(columns, std::vector<char>(256));
@@ -165,9 +185,12 @@ class MysqlClient : public Client {
       out[c].buffer_length = 256;
       out[c].length = &lengths[c];
     }
-    if (columns > 0) mysql_stmt_bind_result(stmt, out.data());
-    mysql_stmt_store_result(stmt);
-    while (mysql_stmt_fetch(stmt) == 0) {
+    if ((columns > 0 && mysql_stmt_bind_result(stmt, out.data()) != 0) ||
+        mysql_stmt_store_result(stmt) != 0) {
+      Fail("mysql", sql, mysql_stmt_error(stmt));
+    }
+    int rc;
+    while ((rc = mysql_stmt_fetch(stmt)) == 0) {
       std::vector<std::string> row;
       for (unsigned c = 0; c < columns; c++) {
         row.emplace_back(buffers[c].data(), lengths[c]);
@@ -175,12 +198,22 @@ class MysqlClient : public Client {
       rows->push_back(std::move(row));
     }
     mysql_stmt_free_result(stmt);
+    if (rc == MYSQL_DATA_TRUNCATED) {
+      Fail("mysql", sql, "a value longer than 256 bytes");
+    }
+    if (rc != MYSQL_NO_DATA) Fail("mysql", sql, mysql_stmt_error(stmt));
   }
   void Query(const std::string& sql, Rows* rows) override {
     rows->clear();
-    if (mysql_query(conn_, sql.c_str()) != 0) return;
+    if (mysql_query(conn_, sql.c_str()) != 0) {
+      Fail("mysql", sql, mysql_error(conn_));
+    }
     MYSQL_RES* result = mysql_store_result(conn_);
-    if (result == nullptr) return;
+    if (result == nullptr) {
+      // No result set: a statement such as BEGIN, or a failed read.
+      if (mysql_field_count(conn_) != 0) Fail("mysql", sql, mysql_error(conn_));
+      return;
+    }
     unsigned columns = mysql_num_fields(result);
     while (MYSQL_ROW r = mysql_fetch_row(result)) {
       std::vector<std::string> row;
