@@ -121,7 +121,10 @@ bench_one() {
     / Database upgrade / { printf "  %-8s %8.2f s\n", step, $1 - begin; last = $1 - begin }
     END { printf "  97->98 rows converted per second: %.0f (%d rows)\n", converted / last, converted;
           printf "  set-based SQL on the same rows (floor): %.2f s\n", floor;
+          printf "  97->98 against the floor: %.2fx\n", last / floor;
           printf "  peak memory of schemon: %.1f MiB\n", rss / 1024 }' "$WORK/run.log"
 }
 
+echo "load before: $(uptime)"
 for d in ${DIALECTS:-sqlite pgsql mysql}; do bench_one "$d"; done
+echo "load after: $(uptime)"

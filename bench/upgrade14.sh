@@ -212,8 +212,10 @@ bench_one() {
     END {
       printf "  steps: %d, slowest %s %.2f s, wall clock %s\n", steps, slowest_step, slowest, wall
       printf "  floors: 20->21 node-flag fold and item_id indexes, 24->25 timestamp indexes, 26->27 object properties move, 52->53 per-node index rebuilt\n"
-      printf "  worst ratio to the floor: %.2f (%s), goal at most 3\n", worst, worst_step
+      printf "  worst ratio to the floor: %.2f (%s), goal at most 1.5\n", worst, worst_step
       printf "  peak memory of schemon: %.1f MiB, goal under 64 MiB\n", rss / 1024 }' "$WORK/run.log"
 }
 
+echo "load before: $(uptime)"
 for d in ${DIALECTS:-sqlite pgsql mysql}; do bench_one "$d"; done
+echo "load after: $(uptime)"
