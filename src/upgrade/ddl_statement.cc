@@ -304,21 +304,21 @@ std::string DdlIdentity(const DdlStatement& d, const std::string& statement) {
   return folded;
 }
 
-namespace {
-
-// The tables a statement changes, in lower case.
-std::vector<std::string> TablesOf(const DdlStatement& d) {
+std::vector<std::string> DdlTables(const DdlStatement& d) {
   std::vector<std::string> tables;
   if (d.kind == DdlStatement::kRenameTables) {
     for (const auto& r : d.renames) {
       tables.push_back(Lower(r.first));
       tables.push_back(Lower(r.second));
     }
-  } else {
+  } else if (d.kind != DdlStatement::kNotDdl &&
+             d.kind != DdlStatement::kOther) {
     tables.push_back(Lower(d.table));
   }
   return tables;
 }
+
+namespace {
 
 bool ChangesAColumn(const DdlStatement& d) {
   return d.kind == DdlStatement::kAddColumn ||
@@ -339,8 +339,8 @@ bool DdlStatementsIndependent(const DdlStatement& a, const DdlStatement& b) {
     return false;
   }
   bool shared = false;
-  for (const std::string& ta : TablesOf(a)) {
-    for (const std::string& tb : TablesOf(b)) shared = shared || ta == tb;
+  for (const std::string& ta : DdlTables(a)) {
+    for (const std::string& tb : DdlTables(b)) shared = shared || ta == tb;
   }
   if (!shared) return true;
   bool same_kind = (ChangesAColumn(a) && ChangesAColumn(b)) ||

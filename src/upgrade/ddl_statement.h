@@ -50,6 +50,11 @@ DdlStatement ParseDdl(const std::string& statement);
 // blanks folded.
 std::string DdlIdentity(const DdlStatement& ddl, const std::string& statement);
 
+// Returns the tables the statement changes, in lower case: the renamed
+// ones (both names) for kRenameTables, else its one table (empty for
+// kNotDdl and kOther).
+std::vector<std::string> DdlTables(const DdlStatement& ddl);
+
 // True when a and b change different objects, so that sending either of
 // them again after both were carried out finds what it makes already there
 // and changes nothing: statements on different tables, on columns of one

@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,21 +24,39 @@ struct Journal {
   bool row = false;       // config holds a mark row (read or written)
   int ddl_seen = 0;       // DDL statements the step reached so far
   bool wrote = false;     // rows written since the last DDL statement
-  // The DDL statements sent since the mark was last written.
-  std::vector<DdlStatement> unmarked;
+  // The DDL statements sent since the mark was last written, by the
+  // tables they change, and whether one of them was DDL not read in detail.
+  std::map<std::string, std::vector<DdlStatement>> unmarked;
+  bool unmarked_other = false;
+  bool unmarked_any = false;
 };
 
 // True when DDL statement ddl needs a mark before it: rows were written
 // since the last DDL statement (its implicit commit takes them), or a rerun
 // that went back to the last mark and sent the statements since then again
 // could not tell what they had done, because one of them touches what ddl
-// touches.
+// touches. Only the statements on ddl's tables can (a step may send
+// thousands of per-node statements between two marks).
 bool NeedsMark(const Journal& j, const DdlStatement& ddl) {
-  if (j.wrote) return true;
-  for (const DdlStatement& sent : j.unmarked) {
-    if (!DdlStatementsIndependent(sent, ddl)) return true;
+  if (j.wrote || j.unmarked_other) return true;
+  if (ddl.kind == DdlStatement::kOther) return j.unmarked_any;
+  for (const std::string& table : DdlTables(ddl)) {
+    auto sent = j.unmarked.find(table);
+    if (sent == j.unmarked.end()) continue;
+    for (const DdlStatement& other : sent->second) {
+      if (!DdlStatementsIndependent(other, ddl)) return true;
+    }
   }
   return false;
+}
+
+// Notes ddl as sent since the last mark.
+void NoteUnmarked(Journal* j, const DdlStatement& ddl) {
+  j->unmarked_any = true;
+  if (ddl.kind == DdlStatement::kOther) j->unmarked_other = true;
+  for (const std::string& table : DdlTables(ddl)) {
+    j->unmarked[table].push_back(ddl);
+  }
 }
 
 Journal* g_journal = nullptr;
@@ -131,8 +150,10 @@ bool RunStepStatement(const char* query, bool loud) {
   if (ordinal > j->mark && NeedsMark(*j, ddl)) {
     if (!WriteMark(j, ordinal, id)) return false;
     j->unmarked.clear();
+    j->unmarked_other = false;
+    j->unmarked_any = false;
   }
-  j->unmarked.push_back(ddl);
+  NoteUnmarked(j, ddl);
   j->wrote = false;
   if (loud && g_bShowQueries) EchoQuery(query);
   char error[DBERR_BUFFER_SIZE] = "";

@@ -142,6 +142,22 @@ TEST(DdlStatementTest, IndependentStatementsChangeDifferentObjects) {
   }
 }
 
+TEST(DdlStatementTest, TablesAStatementChanges) {
+  const struct {
+    const char* statement;
+    std::vector<std::string> tables;
+  } cases[] = {
+      {"CREATE INDEX i ON IData_7(a)", {"idata_7"}},
+      {"ALTER TABLE Nodes DROP COLUMN name", {"nodes"}},
+      {"RENAME TABLE t TO t_old, t_new TO t", {"t", "t_old", "t_new", "t"}},
+      {"ALTER TABLE t ADD PRIMARY KEY(a)", {}},
+      {"UPDATE t SET a=1", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DdlTables(ParseDdl(c.statement)), c.tables) << c.statement;
+  }
+}
+
 TEST(DdlStatementTest, LooseTypes) {
   const struct {
     const char* type;
