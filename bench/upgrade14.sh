@@ -14,7 +14,7 @@
 # started with tests/servers/with_servers.sh unless SCHEMON_TEST_PGSQL is
 # set already. Per heavy step the floor is timed: 20->21 the node-flag fold
 # and the item_id indexes, 24->25 the timestamp indexes, 26->27 the object
-# properties move with the column drops, 52->53 the per-node index rebuilt.
+# properties move with the column drops and the rest of the step, 52->53 the per-node index rebuilt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 NODES=${1:-1000}
@@ -116,26 +116,46 @@ floor_scripts() {
     fi
   } >"$WORK/undo_24.sql"
 
-  local tables="nodes interfaces subnets templates containers"
-  for table in $tables; do echo "CREATE TABLE bench_$table AS SELECT * FROM $table;"; done >"$WORK/prep_26.sql"
+  # 26->27: every statement of the step in its set-based form: the two new
+  # tables, the root objects' rows, the properties of the six object
+  # classes, each class's columns dropped in one statement, the access
+  # table dropped, the root variables deleted and the event added.
+  local tables="nodes interfaces subnets templates network_services containers"
+  # network_services comes with a later step than 14, empty; events is the
+  # event table of version 14.
+  {
+    for table in nodes interfaces subnets templates containers access_options config; do
+      echo "CREATE TABLE bench_$table AS SELECT * FROM $table;"
+    done
+    # The step joins access_options by its key.
+    echo "CREATE UNIQUE INDEX bench_access_options_key ON bench_access_options(object_id);"
+    echo "CREATE TABLE bench_network_services (id integer not null,name varchar(63),status integer,is_deleted integer,image_id integer,PRIMARY KEY(id));"
+    echo "CREATE TABLE bench_events AS SELECT * FROM events WHERE event_id<0;"
+  } >"$WORK/prep_26.sql"
   {
     echo "$begin"
     echo "CREATE TABLE bench_object_properties (object_id integer not null,name varchar(63) not null,status integer not null,is_deleted integer not null,image_id integer,last_modified integer not null,inherit_access_rights integer not null,PRIMARY KEY(object_id));"
+    echo "CREATE TABLE bench_user_profiles (user_id integer not null,var_name varchar(255) not null,var_value text,PRIMARY KEY(user_id,var_name));"
+    echo "SELECT object_id,inherit_rights FROM bench_access_options WHERE object_id<10;"
+    echo "INSERT INTO bench_object_properties (object_id,name,status,is_deleted,image_id,inherit_access_rights,last_modified) VALUES (1,'Entire Network',5,0,0,1,1),(2,'Infrastructure Services',5,0,0,1,1),(3,'Templates',5,0,0,1,1);"
     local status
     for table in $tables; do
       status="COALESCE(t.status,0)"
       [ "$table" = templates ] && status=5
-      echo "INSERT INTO bench_object_properties (object_id,name,status,is_deleted,image_id,inherit_access_rights,last_modified) SELECT t.id,COALESCE(t.name,''),$status,CASE WHEN t.is_deleted<>0 THEN 1 ELSE 0 END,COALESCE(t.image_id,0),CASE WHEN a.object_id IS NULL OR a.inherit_rights<>0 THEN 1 ELSE 0 END,1 FROM bench_$table t LEFT JOIN access_options a ON a.object_id=t.id;"
+      echo "INSERT INTO bench_object_properties (object_id,name,status,is_deleted,image_id,inherit_access_rights,last_modified) SELECT t.id,COALESCE(t.name,''),$status,CASE WHEN t.is_deleted<>0 THEN 1 ELSE 0 END,COALESCE(t.image_id,0),CASE WHEN a.object_id IS NULL OR a.inherit_rights<>0 THEN 1 ELSE 0 END,1 FROM bench_$table t LEFT JOIN bench_access_options a ON a.object_id=t.id WHERE NOT EXISTS (SELECT 1 FROM bench_object_properties p WHERE p.object_id=t.id);"
       if [ "$table" = templates ]; then
         drop_columns "$d" bench_$table name is_deleted image_id
       else
         drop_columns "$d" bench_$table name status is_deleted image_id
       fi
     done
+    echo "DROP TABLE bench_access_options;"
+    echo "DELETE FROM bench_config WHERE var_name IN ('TopologyRootObjectName','TopologyRootImageId','ServiceRootObjectName','ServiceRootImageId','TemplateRootObjectName','TemplateRootImageId');"
+    echo "INSERT INTO bench_events SELECT * FROM events WHERE event_id=(SELECT MAX(event_id) FROM events);"
     echo "$end"
   } >"$WORK/floor_26.sql"
   {
-    for table in $tables object_properties; do echo "DROP TABLE IF EXISTS bench_$table;"; done
+    for table in $tables object_properties user_profiles access_options config events; do echo "DROP TABLE IF EXISTS bench_$table;"; done
   } >"$WORK/undo_26.sql"
 }
 
@@ -211,7 +231,7 @@ bench_one() {
     / Database upgrade succeeded/ { close_step($1); step = "" }
     END {
       printf "  steps: %d, slowest %s %.2f s, wall clock %s\n", steps, slowest_step, slowest, wall
-      printf "  floors: 20->21 node-flag fold and item_id indexes, 24->25 timestamp indexes, 26->27 object properties move, 52->53 per-node index rebuilt\n"
+      printf "  floors: 20->21 node-flag fold and item_id indexes, 24->25 timestamp indexes, 26->27 the whole step (properties move, column drops, the rest), 52->53 per-node index rebuilt\n"
       printf "  worst ratio to the floor: %.2f (%s), goal at most 1.5\n", worst, worst_step
       printf "  peak memory of schemon: %.1f MiB, goal under 64 MiB\n", rss / 1024 }' "$WORK/run.log"
 }
