@@ -397,15 +397,9 @@ class OdbcConnection : public Connection {
   // does not parse, while a directly run one that does not parse loses the
   // whole transaction.
   bool Run(const std::string& sql, StmtHandle* stmt, std::string* error) {
-    if (!stmt->Allocate(dbc_.get())) {
-      *error = Diagnostics(SQL_HANDLE_DBC, dbc_.get(),
-                           "cannot allocate an ODBC statement", &lost_);
+    if (!odbc::AllocateStatement(dbc_.get(), stmt, &lost_, error)) {
       return false;
     }
-    // The tool writes no ODBC escape clauses; braces in its literals are
-    // text.
-    SQLSetStmtAttr(stmt->get(), SQL_ATTR_NOSCAN,
-                   reinterpret_cast<SQLPOINTER>(SQL_NOSCAN_ON), 0);
     SQLRETURN rc;
     if (wide_) {
       std::basic_string<SQLWCHAR> wide = ToWide(sql);

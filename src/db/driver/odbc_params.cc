@@ -33,9 +33,8 @@ bool ParseInteger(const char* text, size_t length, SQLBIGINT* number) {
 
 }  // namespace
 
-bool PrepareStatement(SQLHDBC dbc, bool wide, const std::string& sql,
-                      StmtHandle* stmt, const char* what, bool* lost,
-                      std::string* error) {
+bool AllocateStatement(SQLHDBC dbc, StmtHandle* stmt, bool* lost,
+                       std::string* error) {
   if (!stmt->Allocate(dbc)) {
     *error = Diagnostics(SQL_HANDLE_DBC, dbc,
                          "cannot allocate an ODBC statement", lost);
@@ -43,6 +42,13 @@ bool PrepareStatement(SQLHDBC dbc, bool wide, const std::string& sql,
   }
   SQLSetStmtAttr(stmt->get(), SQL_ATTR_NOSCAN,
                  reinterpret_cast<SQLPOINTER>(SQL_NOSCAN_ON), 0);
+  return true;
+}
+
+bool PrepareStatement(SQLHDBC dbc, bool wide, const std::string& sql,
+                      StmtHandle* stmt, const char* what, bool* lost,
+                      std::string* error) {
+  if (!AllocateStatement(dbc, stmt, lost, error)) return false;
   SQLRETURN rc;
   if (wide) {
     std::basic_string<SQLWCHAR> text = ToWide(sql);

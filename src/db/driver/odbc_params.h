@@ -15,9 +15,15 @@
 namespace driver {
 namespace odbc {
 
-// Allocates *stmt on dbc and prepares sql on it (the tool writes no ODBC
-// escape clauses: scanning for them is off). Returns false and fills
-// *error, prefixed by what, on failure; *lost as for Diagnostics.
+// Allocates *stmt on dbc, with the scan for ODBC escape clauses off: the
+// tool writes none, and braces in its literals are text. Returns false and
+// fills *error on failure; *lost as for Diagnostics.
+bool AllocateStatement(SQLHDBC dbc, StmtHandle* stmt, bool* lost,
+                       std::string* error);
+
+// Allocates *stmt on dbc (see AllocateStatement) and prepares sql on it.
+// Returns false and fills *error, prefixed by what, on failure; *lost as
+// for Diagnostics.
 bool PrepareStatement(SQLHDBC dbc, bool wide, const std::string& sql,
                       StmtHandle* stmt, const char* what, bool* lost,
                       std::string* error);
