@@ -472,6 +472,22 @@ bool ExecDdlWithTextType(const char* format) {
   return ExecDdl(ddl);
 }
 
+// Turns the guard of each statement off for its lifetime when off is true.
+class UnguardedStatements {
+ public:
+  explicit UnguardedStatements(bool off) : off_(off) {
+    if (off_) DBSetStatementGuard(g_hDbConnection, false);
+  }
+  ~UnguardedStatements() {
+    if (off_) DBSetStatementGuard(g_hDbConnection, true);
+  }
+  UnguardedStatements(const UnguardedStatements&) = delete;
+  UnguardedStatements& operator=(const UnguardedStatements&) = delete;
+
+ private:
+  bool off_;
+};
+
 // Asks whether to index the per-node data tables and, on yes, creates the
 // index of format (the node id twice) on the table of every node not marked
 // deleted. Returns false when the step must stop.
@@ -487,6 +503,10 @@ bool AskAndIndexNodeTables(const char* format) {
   db_result_t result = ExecSelect("SELECT id FROM nodes WHERE is_deleted=0");
   if (result == nullptr) return !StepMustStop(false);
   int rows = DBGetNumRows(result);
+  // Without -X a failed index ends the step, which is rolled back: a guard
+  // of each index would serve nothing, and on PostgreSQL each costs more
+  // the more indexes the step has made.
+  UnguardedStatements unguarded(!g_bContinueOnError);
   ProgressTaskBegin("indexing idata tables", "tables",
                     static_cast<uint64_t>(rows));
   for (int i = 0; i < rows; i++) {

@@ -409,6 +409,12 @@ TEST_P(Steps14To27Test, MissingNodeTableFailsItsIndex) {
             std::string::npos)
       << output_;
   EXPECT_EQ(Version(), "20");
+  // The report is the failing index's own, and where DDL is transactional
+  // the indexes made before it went with the step.
+  EXPECT_EQ(output_.find("aborted"), std::string::npos) << output_;
+  if (syntax() != SYNTAX_MYSQL) {
+    EXPECT_TRUE(IndexColumns("idata_10", "idx_idata_10_item_id").empty());
+  }
   // With -X the failure is reported and passed over, here and in the
   // timestamp index question.
   g_bContinueOnError = 1;

@@ -101,6 +101,13 @@ class Connection {
   // transaction a failure undoes only this statement.
   virtual bool Execute(const std::string& sql, std::string* error) = 0;
 
+  // Whether Execute inside an open transaction guards each statement, so
+  // that its failure undoes only itself where the database would lose the
+  // whole transaction (on by default). Off, a failed statement may leave
+  // the transaction able only to roll back: for callers whose failure ends
+  // the transaction anyway.
+  virtual void SetStatementGuard(bool /*on*/) {}
+
   // True when ExecuteSeries runs a series as one prepared statement.
   virtual bool RunsSeries() const { return false; }
 

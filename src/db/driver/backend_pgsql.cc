@@ -6,7 +6,10 @@
 //
 // PostgreSQL aborts a whole transaction after one failed statement. Inside
 // a transaction every statement is therefore guarded by a savepoint, so that
-// a failure undoes only that statement, as on the other databases.
+// a failure undoes only that statement, as on the other databases, unless
+// the caller turned the guard off. Each savepoint costs more the more
+// tables and indexes the transaction has created: at its end the server
+// walks every relation it has cached.
 
 #include <libpq-fe.h>
 
@@ -344,6 +347,8 @@ class PgsqlConnection : public Connection {
     return std::make_unique<PgsqlCursor>(conn_.get(), std::move(first), guard);
   }
 
+  void SetStatementGuard(bool on) override { guard_statements_ = on; }
+
   bool Begin(std::string* error) override {
     savepoint_live_ = false;
     return Simple("BEGIN", error);
@@ -424,7 +429,7 @@ class PgsqlConnection : public Connection {
       *error = kAbortedTransaction;
       return false;
     }
-    bool guarded = state == PQTRANS_INTRANS;
+    bool guarded = guard_statements_ && state == PQTRANS_INTRANS;
     if (guarded) {
       std::string guard = std::string("SAVEPOINT ") + kSavepoint;
       if (savepoint_live_) {
@@ -756,6 +761,8 @@ class PgsqlConnection : public Connection {
   // The savepoint of the last statement run inside the transaction still
   // exists; the next statement releases it.
   bool savepoint_live_ = false;
+  // Statements run by Run inside a transaction get their savepoint.
+  bool guard_statements_ = true;
   std::map<std::string, std::string> prepared_;
 };
 

@@ -162,6 +162,10 @@ int DBGetSchemaVersion(db_handle_t conn) {
              : 0;
 }
 
+void DBSetStatementGuard(db_handle_t conn, bool on) {
+  if (conn != nullptr) conn->conn->SetStatementGuard(on);
+}
+
 bool DBRunsSeries(db_handle_t conn) {
   return conn != nullptr && conn->conn->RunsSeries();
 }

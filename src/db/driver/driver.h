@@ -67,6 +67,10 @@ int DBGetSchemaVersion(db_handle_t conn);
 bool DBQuery(db_handle_t conn, const char* query);
 bool DBQueryEx(db_handle_t conn, const char* query, char* errorText);
 
+// Turns the guard of each statement inside a transaction on or off (see
+// driver::Connection::SetStatementGuard).
+void DBSetStatementGuard(db_handle_t conn, bool on);
+
 // True when DBExecuteSeries prepares a series once and binds each row's
 // values; elsewhere the caller runs the rows' statements as texts.
 bool DBRunsSeries(db_handle_t conn);
