@@ -28,7 +28,6 @@ struct Journal {
   // tables they change, and whether one of them was DDL not read in detail.
   std::map<std::string, std::vector<DdlStatement>> unmarked;
   bool unmarked_other = false;
-  bool unmarked_any = false;
 };
 
 // True when DDL statement ddl needs a mark before it: rows were written
@@ -39,7 +38,7 @@ struct Journal {
 // thousands of per-node statements between two marks).
 bool NeedsMark(const Journal& j, const DdlStatement& ddl) {
   if (j.wrote || j.unmarked_other) return true;
-  if (ddl.kind == DdlStatement::kOther) return j.unmarked_any;
+  if (ddl.kind == DdlStatement::kOther) return !j.unmarked.empty();
   for (const std::string& table : DdlTables(ddl)) {
     auto sent = j.unmarked.find(table);
     if (sent == j.unmarked.end()) continue;
@@ -52,7 +51,6 @@ bool NeedsMark(const Journal& j, const DdlStatement& ddl) {
 
 // Notes ddl as sent since the last mark.
 void NoteUnmarked(Journal* j, const DdlStatement& ddl) {
-  j->unmarked_any = true;
   if (ddl.kind == DdlStatement::kOther) j->unmarked_other = true;
   for (const std::string& table : DdlTables(ddl)) {
     j->unmarked[table].push_back(ddl);
@@ -151,7 +149,6 @@ bool RunStepStatement(const char* query, bool loud) {
     if (!WriteMark(j, ordinal, id)) return false;
     j->unmarked.clear();
     j->unmarked_other = false;
-    j->unmarked_any = false;
   }
   NoteUnmarked(j, ddl);
   j->wrote = false;

@@ -117,7 +117,7 @@ class Connection {
   // of rows that succeeded before it, *error its text. As with Execute, a
   // failed row inside an open transaction undoes only itself; the rows
   // before it stay. Returns true when every row succeeded. Only called
-  // where RunsSeries is true.
+  // where RunsSeries is true, with one value in each row per placeholder.
   virtual bool ExecuteSeries(const StatementSeries& /*series*/, size_t* done,
                              std::string* error) {
     *done = 0;

@@ -12,7 +12,6 @@
 #include <mysqld_error.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -150,12 +149,6 @@ class MysqlConnection : public Connection {
   bool ExecuteSeries(const StatementSeries& series, size_t* done,
                      std::string* error) override {
     *done = 0;
-    for (const auto& row : series.rows) {
-      if (row.size() != series.integer.size()) {
-        *error = "a row of the series has not one value per placeholder";
-        return false;
-      }
-    }
     MysqlStmt stmt(mysql_stmt_init(mysql_.get()));
     if (stmt == nullptr) return Failed(error);
     if (mysql_stmt_prepare(stmt.get(), series.shape.data(),
@@ -371,7 +364,7 @@ class MysqlConnection : public Connection {
       bool integer = series.integer[c];
       for (size_t r = 0; r < count && integer; r++) {
         const auto& value = series.rows[begin + r][c];
-        if (value.has_value() && !ParseInteger(*value, nullptr)) {
+        if (value.has_value() && !ParseSeriesInteger(*value, nullptr)) {
           integer = false;
         }
       }
@@ -380,7 +373,7 @@ class MysqlConnection : public Connection {
         for (size_t r = 0; r < count; r++) {
           const auto& value = series.rows[begin + r][c];
           if (value.has_value()) {
-            ParseInteger(*value, &numbers[c][r]);
+            ParseSeriesInteger(*value, &numbers[c][r]);
           } else {
             indicators[c][r] = STMT_INDICATOR_NULL;
           }
@@ -430,7 +423,7 @@ class MysqlConnection : public Connection {
       if (!row[c].has_value()) {
         nulls[c] = 1;
         bind.buffer_type = MYSQL_TYPE_NULL;
-      } else if (integer[c] && ParseInteger(*row[c], &numbers[c])) {
+      } else if (integer[c] && ParseSeriesInteger(*row[c], &numbers[c])) {
         bind.buffer_type = MYSQL_TYPE_LONGLONG;
         bind.buffer = &numbers[c];
       } else {
@@ -447,18 +440,6 @@ class MysqlConnection : public Connection {
         mysql_stmt_execute(stmt) != 0) {
       return StmtFailed(stmt, error);
     }
-    return true;
-  }
-
-  // Reads text as a whole decimal 64-bit integer into *number (when not
-  // null).
-  static bool ParseInteger(const std::string& text, long long* number) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long value = strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != 0) return false;
-    if (number != nullptr) *number = value;
     return true;
   }
 

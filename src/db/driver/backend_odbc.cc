@@ -255,23 +255,20 @@ class OdbcConnection : public Connection {
                      std::string* error) override {
     *done = 0;
     size_t columns = series.integer.size();
-    for (const auto& row : series.rows) {
-      if (row.size() != columns) {
-        *error = "a row of the series has not one value per placeholder";
-        return false;
-      }
-    }
     StmtHandle stmt;
     if (!odbc::PrepareStatement(dbc_.get(), wide_, series.shape, &stmt,
                                 "statement failed", &lost_, error)) {
       return false;
     }
-    size_t most = series.rerunnable ? kSeriesArrayRows : 1;
     odbc::ParameterArrays arrays(columns, wide_, series.integer);
     std::vector<const char*> values(columns);
     std::vector<size_t> lengths(columns);
     size_t total = series.rows.size();
+    // After a failed array its rows run one execution each, up to here.
+    size_t one_by_one_until = 0;
     while (*done < total) {
+      bool arrays_allowed = series.rerunnable && *done >= one_by_one_until;
+      size_t most = arrays_allowed ? kSeriesArrayRows : 1;
       size_t end = *done;
       do {
         PointAt(series.rows[end], &values, &lengths);
@@ -287,7 +284,7 @@ class OdbcConnection : public Connection {
         continue;
       }
       if (!several || IsLost()) return false;
-      if (!RunSeriesRows(stmt.get(), series, end, done, error)) return false;
+      one_by_one_until = end;
     }
     return true;
   }
@@ -371,24 +368,6 @@ class OdbcConnection : public Connection {
       (*values)[c] = row[c].has_value() ? row[c]->data() : nullptr;
       (*lengths)[c] = row[c].has_value() ? row[c]->size() : 0;
     }
-  }
-
-  // Runs rows [*done, end) of series through stmt one execution each;
-  // stops at the first that fails, *done counting those that succeeded.
-  bool RunSeriesRows(SQLHSTMT stmt, const StatementSeries& series, size_t end,
-                     size_t* done, std::string* error) {
-    size_t columns = series.integer.size();
-    odbc::ParameterArrays arrays(columns, wide_, series.integer);
-    std::vector<const char*> values(columns);
-    std::vector<size_t> lengths(columns);
-    for (; *done < end; ++*done) {
-      PointAt(series.rows[*done], &values, &lengths);
-      arrays.Add(values.data(), lengths.data());
-      if (!arrays.Execute(stmt, "statement failed", &lost_, error)) {
-        return false;
-      }
-    }
-    return true;
   }
 
   // Allocates a statement and runs sql on it. SQL_NO_DATA (an UPDATE that

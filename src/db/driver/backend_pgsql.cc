@@ -271,12 +271,6 @@ class PgsqlConnection : public Connection {
   bool ExecuteSeries(const StatementSeries& series, size_t* done,
                      std::string* error) override {
     *done = 0;
-    for (const auto& row : series.rows) {
-      if (row.size() != series.integer.size()) {
-        *error = "a row of the series has not one value per placeholder";
-        return false;
-      }
-    }
     size_t total = series.rows.size();
     while (*done < total) {
       size_t end = std::min(total, *done + kSeriesPipelineRows);

@@ -4,7 +4,6 @@
 
 #include <sqlite3.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -92,17 +91,6 @@ class SqliteCursor : public Cursor {
   std::string error_;
 };
 
-// Reads text as a whole decimal 64-bit integer.
-bool ParseInteger(const std::string& text, int64_t* number) {
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  long long value = strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || *end != 0) return false;
-  *number = value;
-  return true;
-}
-
 class SqliteConnection : public Connection {
  public:
   explicit SqliteConnection(SqliteDb db) : db_(std::move(db)) {}
@@ -145,17 +133,13 @@ class SqliteConnection : public Connection {
       }
     } unbind{stmt};
     for (const auto& row : series.rows) {
-      if (row.size() != series.integer.size()) {
-        *error = "a row of the series has not one value per placeholder";
-        return false;
-      }
       for (size_t i = 0; i < series.integer.size(); i++) {
         int at = static_cast<int>(i + 1);
         const std::optional<std::string>& value = row[i];
-        int64_t number = 0;
+        long long number = 0;
         if (!value.has_value()) {
           sqlite3_bind_null(stmt, at);
-        } else if (series.integer[i] && ParseInteger(*value, &number)) {
+        } else if (series.integer[i] && ParseSeriesInteger(*value, &number)) {
           sqlite3_bind_int64(stmt, at, number);
         } else {
           sqlite3_bind_text(stmt, at, value->data(),

@@ -174,6 +174,13 @@ bool DBExecuteSeries(db_handle_t conn, const driver::StatementSeries& series,
                      size_t* done, char* errorText) {
   *done = 0;
   if (conn == nullptr || Refused(conn, errorText)) return false;
+  for (const auto& row : series.rows) {
+    if (row.size() != series.integer.size()) {
+      CopyError("a row of the series has not one value per placeholder",
+                errorText);
+      return false;
+    }
+  }
   std::string error;
   if (conn->conn->ExecuteSeries(series, done, &error)) return true;
   NoteFailure(conn, error);

@@ -4,12 +4,11 @@
 #include <sqlucode.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "db/driver/odbc_handles.h"
+#include "db/driver/statement_series.h"
 
 namespace driver {
 namespace odbc {
@@ -17,18 +16,9 @@ namespace {
 
 constexpr size_t kNull = std::numeric_limits<size_t>::max();
 
-// Reads length bytes of text as a whole decimal 64-bit integer.
-bool ParseInteger(const char* text, size_t length, SQLBIGINT* number) {
-  if (length == 0 || length > 20) return false;
-  char digits[24];
-  memcpy(digits, text, length);
-  digits[length] = 0;
-  errno = 0;
-  char* end = nullptr;
-  long long value = strtoll(digits, &end, 10);
-  if (errno != 0 || *end != 0) return false;
-  if (number != nullptr) *number = value;
-  return true;
+// Reads a held value as ParseSeriesInteger does.
+bool ParseInteger(const char* text, size_t length, long long* number) {
+  return ParseSeriesInteger(std::string(text, length), number);
 }
 
 }  // namespace
@@ -131,7 +121,9 @@ bool ParameterArrays::BindColumn(SQLHSTMT stmt, size_t column, bool* lost,
       if (lengths_[k] == kNull) {
         indicator[row] = SQL_NULL_DATA;
       } else {
-        ParseInteger(bytes_.data() + offsets_[k], lengths_[k], &numbers[row]);
+        long long number = 0;
+        ParseInteger(bytes_.data() + offsets_[k], lengths_[k], &number);
+        numbers[row] = number;
       }
     }
     rc = SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(column + 1),

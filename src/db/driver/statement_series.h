@@ -23,6 +23,11 @@ struct StatementSeries {
   bool rerunnable = false;
 };
 
+// Reads a value of an integer placeholder: true when text is a whole
+// decimal 64-bit integer, stored in *number when that is not null. A value
+// that is not is bound as text.
+bool ParseSeriesInteger(const std::string& text, long long* number);
+
 }  // namespace driver
 
 #endif  // SCHEMON_DB_DRIVER_STATEMENT_SERIES_H_
