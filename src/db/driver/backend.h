@@ -5,6 +5,7 @@
 #ifndef SCHEMON_DB_DRIVER_BACKEND_H_
 #define SCHEMON_DB_DRIVER_BACKEND_H_
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -125,7 +126,11 @@ class Connection {
     return false;
   }
 
-  // Runs a query and fetches all rows into *out.
+  // Runs a query and fetches all rows into *out. The query only reads:
+  // inside an open transaction a backend may end a SELECT by undoing it to
+  // a savepoint, so that the locks it took go at once instead of at the
+  // end of the transaction (PostgreSQL), and it still sees what the
+  // transaction wrote before it.
   virtual bool Select(const std::string& sql, BufferedResult* out,
                       std::string* error) = 0;
 
@@ -147,6 +152,12 @@ class Connection {
   // Returns text as a complete single-quoted SQL literal for this
   // connection's rules.
   virtual std::string Quote(const std::string& text) = 0;
+
+  // Returns the number of entries in the server's shared lock table, which
+  // every session of the server draws on for each table or index its open
+  // transaction has touched; 0 when the database keeps no such table or
+  // does not tell. *error is filled when reading it failed (0 is returned).
+  virtual int64_t LockTableCapacity(std::string* /*error*/) { return 0; }
 
   // Returns true once the link to the database is gone (the server closed
   // the connection, went away or the network failed): every later call

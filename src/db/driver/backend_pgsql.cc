@@ -12,6 +12,7 @@
 // walks every relation it has cached.
 
 #include <libpq-fe.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
@@ -371,6 +372,22 @@ class PgsqlConnection : public Connection {
 
   int NativeSyntax() override { return SYNTAX_POSTGRESQL; }
 
+  // The shared lock table holds max_locks_per_transaction entries for each
+  // connection and prepared transaction the server allows.
+  int64_t LockTableCapacity(std::string* error) override {
+    PgResult result(Exec(
+        conn_.get(),
+        "SELECT current_setting('max_locks_per_transaction')::bigint * "
+        "(current_setting('max_connections')::bigint + "
+        "current_setting('max_prepared_transactions')::bigint)"));
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK ||
+        PQntuples(result.get()) != 1) {
+      *error = PgsqlErrorText(conn_.get(), result.get());
+      return 0;
+    }
+    return strtoll(PQgetvalue(result.get(), 0, 0), nullptr, 10);
+  }
+
   // After a failed write libpq may still call the connection good until it
   // reads; reading what has come shows a closed connection at once.
   bool IsLost() override {
@@ -463,6 +480,7 @@ class PgsqlConnection : public Connection {
     state = PQtransactionStatus(conn);
     if (state == PQTRANS_INTRANS) {
       savepoint_live_ = true;
+      if (ok && out != nullptr && IsSingleSelect(sql)) ReleaseReadLocks();
     } else if (state == PQTRANS_INERROR) {
       PgResult undo(
           Exec(conn, std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint));
@@ -476,9 +494,42 @@ class PgsqlConnection : public Connection {
     return ok;
   }
 
+  // Undoes the transaction to the savepoint set before a read that
+  // succeeded: the read changed nothing, and the locks it took on its
+  // tables and indexes go with the undo instead of staying until the
+  // transaction ends. A check that reads every per-node table would
+  // otherwise fill the server's lock table. The savepoint stays.
+  void ReleaseReadLocks() {
+    PgResult undo(
+        Exec(conn_.get(), std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint));
+    savepoint_live_ = Succeeded(undo.get());
+  }
+
+  // True when sql is one SELECT statement (a ";" may only end it).
+  static bool IsSingleSelect(const std::string& sql) {
+    size_t start = sql.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos ||
+        strncasecmp(sql.c_str() + start, "SELECT", 6) != 0) {
+      return false;
+    }
+    char quote = 0;
+    for (size_t i = start; i < sql.size(); i++) {
+      char c = sql[i];
+      if (quote != 0) {
+        if (c == quote) quote = 0;
+      } else if (c == '\'' || c == '"') {
+        quote = c;
+      } else if (c == ';') {
+        return sql.find_first_not_of(" \t\r\n;", i) == std::string::npos;
+      }
+    }
+    return true;
+  }
+
   // Runs a query of a known shape as a prepared statement with its numbers
-  // bound, sending the statement guard, the preparation (the first time)
-  // and the query in one pipeline: one round trip. Returns false, with the
+  // bound, sending the statement guard, the preparation (the first time),
+  // the query and the undo that drops its locks (see ReleaseReadLocks) in
+  // one pipeline: one round trip. Returns false, with the
   // transaction as it was before, when anything in it failed.
   bool SelectPipelined(const std::string& shape,
                        const std::vector<int64_t>& values,
@@ -539,10 +590,18 @@ class PgsqlConnection : public Connection {
                                          static_cast<int>(params.size()),
                                          params.data(), nullptr, nullptr, 0);
     }
-    commands++;
+    int query = commands++;
+    if (guarded) {
+      sent = sent &&
+             PQsendQueryParams(
+                 conn,
+                 (std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint).c_str(),
+                 0, nullptr, nullptr, nullptr, nullptr, 0);
+      commands++;
+    }
     sent = sent && PQpipelineSync(conn);
-    // Read every command's results up to the sync; the last command's
-    // result holds the rows.
+    // Read every command's results up to the sync; the query's result
+    // holds the rows.
     bool ok = sent;
     bool prepared = false;
     PgResult rows;
@@ -551,10 +610,10 @@ class PgsqlConnection : public Connection {
         PgResult result(raw);
         if (!Succeeded(raw)) {
           ok = false;
-        } else if (prepare && command == commands - 2) {
+        } else if (prepare && command == query - 1) {
           prepared = true;
         }
-        if (command == commands - 1) rows = std::move(result);
+        if (command == query) rows = std::move(result);
       }
     }
     if (sent) {

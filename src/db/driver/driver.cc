@@ -25,6 +25,8 @@ struct DbConnection {
   // Set by the failure that found the link gone; nothing is sent after it.
   bool lost = false;
   std::string lost_error;
+  // The server's lock table size, once read; -1 before.
+  int64_t lock_table_capacity = -1;
 };
 
 struct DbResult {
@@ -164,6 +166,15 @@ int DBGetSchemaVersion(db_handle_t conn) {
 
 void DBSetStatementGuard(db_handle_t conn, bool on) {
   if (conn != nullptr) conn->conn->SetStatementGuard(on);
+}
+
+int64_t DBGetLockTableCapacity(db_handle_t conn) {
+  if (conn == nullptr) return 0;
+  if (conn->lock_table_capacity < 0) {
+    std::string error;
+    conn->lock_table_capacity = conn->conn->LockTableCapacity(&error);
+  }
+  return conn->lock_table_capacity;
 }
 
 bool DBRunsSeries(db_handle_t conn) {

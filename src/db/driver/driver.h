@@ -71,6 +71,11 @@ bool DBQueryEx(db_handle_t conn, const char* query, char* errorText);
 // driver::Connection::SetStatementGuard).
 void DBSetStatementGuard(db_handle_t conn, bool on);
 
+// Returns the number of entries of the server's shared lock table (see
+// driver::Connection::LockTableCapacity), read once per connection and
+// silently; 0 when the database has none or it cannot be read.
+int64_t DBGetLockTableCapacity(db_handle_t conn);
+
 // True when DBExecuteSeries prepares a series once and binds each row's
 // values; elsewhere the caller runs the rows' statements as texts.
 bool DBRunsSeries(db_handle_t conn);
