@@ -3,6 +3,8 @@
 # reachable only through a unix socket in that directory.
 #   pgsql_server.sh start DIR PORT   prints the libpq settings that reach it
 #   pgsql_server.sh stop DIR
+# SCHEMON_PGSQL_SETTINGS, when set, holds further server settings as
+# "name=value" words (for example "max_locks_per_transaction=10").
 # The server runs as user postgres with trust authentication, except for the
 # login schemon_pw, which needs the password given in $SCHEMON_TEST_PASSWORD.
 set -u
@@ -33,8 +35,12 @@ start() {
   { echo "local all schemon_pw scram-sha-256"; cat "$dir/data/pg_hba.conf"; } \
     >"$dir/pg_hba.new" && mv "$dir/pg_hba.new" "$dir/data/pg_hba.conf" &&
     chown postgres: "$dir/data/pg_hba.conf"
+  local settings="" setting
+  for setting in ${SCHEMON_PGSQL_SETTINGS:-}; do
+    settings+=" -c $setting"
+  done
   if ! as_postgres "$bin/pg_ctl" -D "$dir/data" -l "$dir/log" -w -t 60 \
-      -o "-k $dir -p $port -c listen_addresses='' -c fsync=off" start \
+      -o "-k $dir -p $port -c listen_addresses='' -c fsync=off$settings" start \
       >"$dir/pg_ctl.log" 2>&1; then
     cat "$dir/pg_ctl.log" "$dir/log" >&2
     die "PostgreSQL did not start"

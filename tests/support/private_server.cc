@@ -77,7 +77,7 @@ bool PrivateServer::Installed(const std::string& backend) {
 }
 
 std::unique_ptr<PrivateServer> PrivateServer::Start(
-    const std::string& backend) {
+    const std::string& backend, const std::string& settings) {
   std::string dir = "/tmp/schemon_private_XXXXXX";
   if (mkdtemp(&dir[0]) == nullptr) {
     ADD_FAILURE() << "mkdtemp failed";
@@ -92,7 +92,9 @@ std::unique_ptr<PrivateServer> PrivateServer::Start(
     // Its own socket directory keeps it apart from the shared server; the
     // port number only names the socket.
     server->port_ = std::to_string(54400 + getpid() % 1000);
-    r = Shell(Quoted(ScriptPath("pgsql_server.sh")) + " start " +
+    server->settings_ = settings;
+    r = Shell("SCHEMON_PGSQL_SETTINGS=" + Quoted(settings) + " " +
+                  Quoted(ScriptPath("pgsql_server.sh")) + " start " +
                   Quoted(dir + "/server") + " " + server->port_,
               120);
   } else {
@@ -146,11 +148,19 @@ bool PrivateServer::Restart() {
   std::string server = dir_ + "/server";
   if (backend_ == "pgsql") {
     // The options of pgsql_server.sh's start.
+    std::string settings;
+    for (size_t at = 0; at < settings_.size();) {
+      size_t end = settings_.find(' ', at);
+      if (end == std::string::npos) end = settings_.size();
+      if (end > at) settings += " -c " + settings_.substr(at, end - at);
+      at = end + 1;
+    }
     RunResult r =
         Shell("runuser -u postgres -- " + Quoted(pg_bin_ + "/pg_ctl") + " -D " +
                   Quoted(server + "/data") + " -l " + Quoted(server + "/log") +
                   " -w -t 60 -o \"-k " + server + " -p " + port_ +
-                  " -c listen_addresses='' -c fsync=off\" start",
+                  " -c listen_addresses='' -c fsync=off" + settings +
+                  "\" start",
               90);
     return r.exit_code == 0;
   }

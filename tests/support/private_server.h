@@ -17,8 +17,11 @@ class PrivateServer {
   static bool Installed(const std::string& backend);
 
   // Starts a server of the backend; null (after adding a test failure with
-  // the scripts' output) when it does not start within a minute.
-  static std::unique_ptr<PrivateServer> Start(const std::string& backend);
+  // the scripts' output) when it does not start within a minute. settings
+  // are further server settings, "name=value" words separated by blanks
+  // (PostgreSQL only; they stay for Restart).
+  static std::unique_ptr<PrivateServer> Start(const std::string& backend,
+                                              const std::string& settings = "");
 
   // Stops the server and removes its directory.
   ~PrivateServer();
@@ -44,6 +47,7 @@ class PrivateServer {
   std::string dir_;     // the scratch directory; the server's is dir_/server
   std::string port_;    // PostgreSQL: the number of its socket
   std::string pg_bin_;  // PostgreSQL: the directory of its programs
+  std::string settings_;  // PostgreSQL: further server settings
 };
 
 #endif  // SCHEMON_TESTS_SUPPORT_PRIVATE_SERVER_H_
