@@ -109,6 +109,13 @@ class Connection {
   // the transaction anyway.
   virtual void SetStatementGuard(bool /*on*/) {}
 
+  // Whether Execute inside an open transaction undoes each statement right
+  // after it ran, whether it succeeded or not, with the locks it took: a
+  // trial that tells whether a statement would succeed without keeping
+  // what it did. Returns false when the backend cannot undo a single
+  // statement (then nothing changes).
+  virtual bool SetTrialRun(bool /*on*/) { return false; }
+
   // True when ExecuteSeries runs a series as one prepared statement.
   virtual bool RunsSeries() const { return false; }
 

@@ -344,6 +344,11 @@ class PgsqlConnection : public Connection {
 
   void SetStatementGuard(bool on) override { guard_statements_ = on; }
 
+  bool SetTrialRun(bool on) override {
+    trial_run_ = on;
+    return true;
+  }
+
   bool Begin(std::string* error) override {
     savepoint_live_ = false;
     return Simple("BEGIN", error);
@@ -440,7 +445,7 @@ class PgsqlConnection : public Connection {
       *error = kAbortedTransaction;
       return false;
     }
-    bool guarded = guard_statements_ && state == PQTRANS_INTRANS;
+    bool guarded = (guard_statements_ || trial_run_) && state == PQTRANS_INTRANS;
     if (guarded) {
       std::string guard = std::string("SAVEPOINT ") + kSavepoint;
       if (savepoint_live_) {
@@ -480,7 +485,9 @@ class PgsqlConnection : public Connection {
     state = PQtransactionStatus(conn);
     if (state == PQTRANS_INTRANS) {
       savepoint_live_ = true;
-      if (ok && out != nullptr && IsSingleSelect(sql)) ReleaseReadLocks();
+      if (ok && (trial_run_ || (out != nullptr && IsSingleSelect(sql)))) {
+        UndoToGuard();
+      }
     } else if (state == PQTRANS_INERROR) {
       PgResult undo(
           Exec(conn, std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint));
@@ -494,12 +501,13 @@ class PgsqlConnection : public Connection {
     return ok;
   }
 
-  // Undoes the transaction to the savepoint set before a read that
-  // succeeded: the read changed nothing, and the locks it took on its
-  // tables and indexes go with the undo instead of staying until the
-  // transaction ends. A check that reads every per-node table would
-  // otherwise fill the server's lock table. The savepoint stays.
-  void ReleaseReadLocks() {
+  // Undoes the transaction to the savepoint set before a statement that
+  // succeeded: a read (which changed nothing) or a trial run. The locks
+  // the statement took on its tables and indexes go with the undo instead
+  // of staying until the transaction ends; a check that reads every
+  // per-node table would otherwise fill the server's lock table. The
+  // savepoint stays.
+  void UndoToGuard() {
     PgResult undo(
         Exec(conn_.get(), std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint));
     savepoint_live_ = Succeeded(undo.get());
@@ -528,7 +536,7 @@ class PgsqlConnection : public Connection {
 
   // Runs a query of a known shape as a prepared statement with its numbers
   // bound, sending the statement guard, the preparation (the first time),
-  // the query and the undo that drops its locks (see ReleaseReadLocks) in
+  // the query and the undo that drops its locks (see UndoToGuard) in
   // one pipeline: one round trip. Returns false, with the
   // transaction as it was before, when anything in it failed.
   bool SelectPipelined(const std::string& shape,
@@ -816,6 +824,8 @@ class PgsqlConnection : public Connection {
   bool savepoint_live_ = false;
   // Statements run by Run inside a transaction get their savepoint.
   bool guard_statements_ = true;
+  // Statements run by Run inside a transaction are undone after they ran.
+  bool trial_run_ = false;
   std::map<std::string, std::string> prepared_;
 };
 

@@ -177,6 +177,10 @@ int64_t DBGetLockTableCapacity(db_handle_t conn) {
   return conn->lock_table_capacity;
 }
 
+bool DBSetTrialRun(db_handle_t conn, bool on) {
+  return conn != nullptr && conn->conn->SetTrialRun(on);
+}
+
 bool DBRunsSeries(db_handle_t conn) {
   return conn != nullptr && conn->conn->RunsSeries();
 }

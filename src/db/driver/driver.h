@@ -76,6 +76,10 @@ void DBSetStatementGuard(db_handle_t conn, bool on);
 // silently; 0 when the database has none or it cannot be read.
 int64_t DBGetLockTableCapacity(db_handle_t conn);
 
+// Turns trial runs of statements inside a transaction on or off (see
+// driver::Connection::SetTrialRun). Returns false when the backend has none.
+bool DBSetTrialRun(db_handle_t conn, bool on);
+
 // True when DBExecuteSeries prepares a series once and binds each row's
 // values; elsewhere the caller runs the rows' statements as texts.
 bool DBRunsSeries(db_handle_t conn);
