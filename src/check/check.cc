@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "check/node_repairs.h"
 #include "check/stage_report.h"
 #include "check/stages.h"
 #include "db/console.h"
@@ -28,25 +29,37 @@ const CheckStage kCheckStages[] = {
 };
 
 // Prints the counts, then commits or rolls back the check's transaction.
-// Returns false when the commit failed.
+// A run with failed lookups never calls the database clean or fully
+// repaired: a line of its own says how many failed. Returns false when the
+// commit failed.
 bool FinishTransaction() {
+  if (g_nLookupsFailed > 0) {
+    printf("%d lookups failed, the database was not checked completely\n",
+           g_nLookupsFailed);
+  }
   if (g_nIssuesFound == 0) {
-    printf("Database doesn't contain any errors\n");
+    if (g_nLookupsFailed == 0) {
+      printf("Database doesn't contain any errors\n");
+    }
     DBCommit(g_hDbConnection);
     return true;
   }
   printf("%d errors was found, %d errors was corrected\n", g_nIssuesFound,
          g_nIssuesRepaired);
-  fputs(g_nIssuesRepaired == g_nIssuesFound
-            ? "All errors in database was fixed\n"
-            : "Database still contain errors\n",
-        stdout);
+  if (g_nIssuesRepaired != g_nIssuesFound) {
+    fputs("Database still contain errors\n", stdout);
+  } else if (g_nLookupsFailed > 0) {
+    fputs("Database may still contain errors\n", stdout);
+  } else {
+    fputs("All errors in database was fixed\n", stdout);
+  }
   if (g_nIssuesRepaired <= 0) {
     DBRollback(g_hDbConnection);
     return true;
   }
   printf("Commit changes (Y/N) ");
   if (!AskYesNo()) {
+    DropDeferredNodeRepairs();
     printf("Rolling back changes...\n");
     if (DBRollback(g_hDbConnection)) {
       printf("All changes made to database was cancelled\n");
@@ -55,9 +68,11 @@ bool FinishTransaction() {
   }
   printf("Committing changes...\n");
   if (DBCommit(g_hDbConnection)) {
+    if (!RunDeferredNodeRepairs()) return false;
     printf("Changes was successfully committed to database\n");
     return true;
   }
+  DropDeferredNodeRepairs();
   printf("ERROR: cannot commit changes, the database was not changed\n");
   PrintDatabaseText(DBGetLastError(g_hDbConnection));
   // A database that keeps the transaction open after a failed commit must

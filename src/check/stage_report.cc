@@ -11,6 +11,7 @@
 
 int32_t g_nIssuesFound = 0;
 int32_t g_nIssuesRepaired = 0;
+int32_t g_nLookupsFailed = 0;
 int32_t g_nFoundAtStageOpen = 0;
 int32_t g_nRepairedAtStageOpen = 0;
 char* g_pszCurrentStageTitle = nullptr;
@@ -25,6 +26,11 @@ namespace {
 
 // Width of the title field of a stage line.
 const int kTitleWidth = 68;
+
+// Failed selects of the run when the open stage began, and those of the
+// stage taken back since.
+uint64_t g_failedSelectsAtStageOpen = 0;
+uint64_t g_excusedInStage = 0;
 
 // Prints "*" and the title field from the cursor on.
 void PrintStageTitle(const char* field) {
@@ -82,16 +88,23 @@ void OpenStage(const char* title) {
   PrintStageTitle(StageTitle());
   g_nFoundAtStageOpen = g_nIssuesFound;
   g_nRepairedAtStageOpen = g_nIssuesRepaired;
+  g_failedSelectsAtStageOpen = FailedSelectCount();
+  g_excusedInStage = 0;
   ProgressPhaseBegin(&kStageLine);
 }
+
+void ExcuseFailedLookup() { g_excusedInStage++; }
 
 void CloseStage() {
   ProgressPhaseEnd();
   int32_t found = g_nIssuesFound - g_nFoundAtStageOpen;
+  uint64_t failed =
+      FailedSelectCount() - g_failedSelectsAtStageOpen - g_excusedInStage;
+  g_nLookupsFailed += static_cast<int32_t>(failed);
   StageOutcome outcome = OUTCOME_PASSED;
-  if (ConnectionLost()) {
-    // The stage did not finish its lookups; the report of the loss stands
-    // between the title and here.
+  if (ConnectionLost() || failed > 0) {
+    // The stage did not finish its lookups; the reports of the failures
+    // stand between the title and here.
     outcome = OUTCOME_ERROR;
     PrintStageTitle(StageTitle());
   } else if (found > 0) {

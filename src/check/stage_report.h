@@ -12,6 +12,9 @@
 // process).
 extern int32_t g_nIssuesFound;
 extern int32_t g_nIssuesRepaired;
+// Lookups of the run that failed, those of a per-node table that does not
+// exist apart (they count as nothing); added up by CloseStage.
+extern int32_t g_nLookupsFailed;
 // Copies of the two counters taken by the last OpenStage.
 extern int32_t g_nFoundAtStageOpen;
 extern int32_t g_nRepairedAtStageOpen;
@@ -47,9 +50,14 @@ void OpenStage(const char* title);
 // Prints the bracketed outcome of the stage opened last and ends the line,
 // after ending the stage's progress phase. When the stage counted issues
 // its questions have replaced the stage line, so the line is printed again
-// first. A stage that met the loss of the connection ends "ERROR " on a
-// line printed again.
+// first. A stage that met the loss of the connection, or one of whose
+// lookups failed, ends "ERROR " on a line printed again: what it did not
+// read, it did not check.
 void CloseStage();
+
+// Takes back one failed lookup of the open stage: that of a per-node table
+// that does not exist, which counts as nothing.
+void ExcuseFailedLookup();
 
 // Formats the 68 characters after "* " of an open stage line that shows a
 // count: the title, then "<done> of <total> <unit>" (without " of <total>"

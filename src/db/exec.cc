@@ -22,6 +22,8 @@ StatementRunner g_runner = nullptr;
 // The text of the lost connection has been printed.
 bool g_lostReported = false;
 
+uint64_t g_failedSelects = 0;
+
 // Returns false when the text to be printed is that of the lost connection
 // and was printed before; marks it printed otherwise.
 bool FirstReportOfLoss() {
@@ -84,21 +86,35 @@ bool ExecQuery(const char* query) {
   return RunQuery(query, true);
 }
 
+uint64_t FailedSelectCount() { return g_failedSelects; }
+
 db_result_t ExecSelect(const char* query) {
-  if (ReportConnectionLost()) return nullptr;
+  if (ReportConnectionLost()) {
+    g_failedSelects++;
+    return nullptr;
+  }
   if (g_bShowQueries) EchoQuery(query);
   char error_text[DBERR_BUFFER_SIZE] = "";
   db_result_t result = DBSelectEx(g_hDbConnection, query, error_text);
-  if (result == nullptr) PrintQueryError(error_text, query);
+  if (result == nullptr) {
+    g_failedSelects++;
+    PrintQueryError(error_text, query);
+  }
   return result;
 }
 
 db_async_result_t ExecSelectUnbuffered(const char* query) {
-  if (ReportConnectionLost()) return nullptr;
+  if (ReportConnectionLost()) {
+    g_failedSelects++;
+    return nullptr;
+  }
   if (g_bShowQueries) EchoQuery(query);
   char error_text[DBERR_BUFFER_SIZE] = "";
   db_async_result_t result =
       DBAsyncSelectEx(g_hDbConnection, query, error_text);
-  if (result == nullptr) PrintQueryError(error_text, query);
+  if (result == nullptr) {
+    g_failedSelects++;
+    PrintQueryError(error_text, query);
+  }
   return result;
 }

@@ -6,6 +6,8 @@
 #ifndef SCHEMON_DB_EXEC_H_
 #define SCHEMON_DB_EXEC_H_
 
+#include <cstdint>
+
 #include "db/driver/driver.h"
 
 // Prints the trace line ">>> statement".
@@ -55,6 +57,10 @@ typedef bool (*StatementRunner)(const char* query, bool loud);
 
 // Installs runner; null removes it.
 void SetStatementRunner(StatementRunner runner);
+
+// Returns how many selects of ExecSelect and ExecSelectUnbuffered have
+// failed in this run.
+uint64_t FailedSelectCount();
 
 // Runs a buffered query. Returns the result (the caller releases it with
 // DBFreeResult) or null on failure.

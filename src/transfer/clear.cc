@@ -6,6 +6,7 @@
 
 #include "db/console.h"
 #include "db/exec.h"
+#include "db/lock_budget.h"
 #include "db/lock.h"
 #include "front/globals.h"
 #include "transfer/core_tables.h"
@@ -15,6 +16,22 @@ namespace {
 
 // -X passes over a failed statement, but not over a lost connection.
 bool GoOnAfterFailure() { return g_bContinueOnError && !ConnectionLost(); }
+
+// Commits the clearing's transaction so far and begins the next one.
+// Returns false after saying which failed.
+bool CommitAndBeginAgain() {
+  if (!DBCommit(g_hDbConnection)) {
+    printf("ERROR: cannot commit transaction\n");
+    PrintDatabaseText(DBGetLastError(g_hDbConnection));
+    return false;
+  }
+  if (!DBBegin(g_hDbConnection)) {
+    printf("ERROR: cannot start transaction\n");
+    PrintDatabaseText(DBGetLastError(g_hDbConnection));
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -28,9 +45,14 @@ bool DropNodeDataTables() {
     if (IsNodeDataTableName(name.c_str())) tables.push_back(name);
   }
   DBFreeResult(result);
+  size_t batch = NodeTablesPerTransaction();
+  size_t in_transaction = 0;
   for (const std::string& table : tables) {
+    if (in_transaction == batch && !CommitAndBeginAgain()) return false;
+    if (in_transaction == batch) in_transaction = 0;
     std::string query = "DROP TABLE " + table;
     if (!ExecQuery(query.c_str()) && !GoOnAfterFailure()) return false;
+    in_transaction++;
   }
   return true;
 }

@@ -1,6 +1,9 @@
 // Emptying the database before an import: after the guard and the
 // operator's yes, one transaction drops every per-node data table and
-// deletes the rows of every core table. metadata is kept.
+// deletes the rows of every core table. metadata is kept. Where the
+// server's lock table cannot hold a lock on every per-node table at once
+// (see db/lock_budget.h), the per-node tables go in batches, each committed
+// on its own, and the last batch goes with the core tables.
 #ifndef SCHEMON_TRANSFER_CLEAR_H_
 #define SCHEMON_TRANSFER_CLEAR_H_
 
@@ -14,7 +17,11 @@ bool ClearValidatedDatabase();
 
 // Drops every table of the database named idata_ and a number, whether or
 // not nodes lists its node; a per-node table that is not there needs
-// nothing. With -X failures are passed over.
+// nothing. Runs inside the clearing's transaction; when there are more
+// tables than one transaction may lock, it commits each full batch and
+// begins the next transaction, so that a clearing stopped half way leaves
+// fewer tables for the next run to drop. With -X failures of statements
+// are passed over.
 bool DropNodeDataTables();
 
 // Runs DELETE FROM on every core table in list order. With -X failures are

@@ -196,8 +196,9 @@ TEST_P(CheckStagesTest, PolicyIdsAreSignedInSqlAndHexInQuestions) {
 }
 
 TEST_P(CheckStagesTest, FailedSelectsAreReportedAndTheRunGoesOn) {
-  // The first select of stage 4 fails; node 30 has no data table; a repair
-  // after both still commits.
+  // The first select of stage 4 fails, which leaves that stage unchecked;
+  // node 30 has no data table, which counts as nothing; a repair after
+  // both still commits, but the database is not called fully repaired.
   db_->Exec("DROP TABLE cluster_members");
   AddObject(30, "nodata");
   db_->Exec(
@@ -210,8 +211,8 @@ TEST_P(CheckStagesTest, FailedSelectsAreReportedAndTheRunGoesOn) {
   EXPECT_EQ(out,
             Stages({{4, StageOpen(kStageTitles[3]) +
                             "SQL query failed (E):\n"
-                            "SELECT cluster_id,node_id FROM cluster_members\n"
-                            "[PASSED]\n"},
+                            "SELECT cluster_id,node_id FROM cluster_members\n" +
+                            StageLine(kStageTitles[3], "ERROR ")},
                     {8, StageOpen(kStageTitles[7]) +
                             "SQL query failed (E):\n"
                             "SELECT count(*) FROM idata_30 WHERE "
@@ -221,13 +222,114 @@ TEST_P(CheckStagesTest, FailedSelectsAreReportedAndTheRunGoesOn) {
                             "\rFound DCIs with last poll timestamp in the "
                             "future. Correct? (Y/N) Y\n" +
                             StageLine(kStageTitles[7], "FIXED ")}}) +
+                "1 lookups failed, the database was not checked completely\n"
                 "1 errors was found, 1 errors was corrected\n"
-                "All errors in database was fixed\n"
+                "Database may still contain errors\n"
                 "Commit changes (Y/N) Y\n"
                 "Committing changes...\n"
                 "Changes was successfully committed to database\n"
                 "Database check completed\n");
   EXPECT_EQ(Count("raw_dci_values WHERE last_poll_time=2147480000"), "0");
+}
+
+TEST_P(CheckStagesTest, AnUnreadableNodeTableIsNoCleanDatabase) {
+  // Node 31's table exists but cannot be read as the check reads it; node
+  // 32's holds data in the future. Without the repair the run has nothing
+  // to commit and must still not call the database clean.
+  AddObject(31, "unreadable");
+  AddObject(32, "future");
+  db_->Exec(
+      "INSERT INTO nodes (id,primary_ip) VALUES (31,'0.0.0.0');\n"
+      "CREATE TABLE idata_31 (item_id integer not null);\n"
+      "INSERT INTO container_members (container_id,object_id) VALUES "
+      "(5,31);\n"
+      "INSERT INTO container_members (container_id,object_id) VALUES (5,32)");
+  AddNode(32, "0.0.0.0");
+  db_->Exec(
+      "INSERT INTO idata_32 (item_id,idata_timestamp,idata_value) VALUES "
+      "(1,2147480000,'x')");
+  for (bool repair : {false, true}) {
+    SCOPED_TRACE(repair ? "repaired" : "declined");
+    std::string out = MaskErrors(Check({}, repair ? "yy" : "n"));
+    std::string now = out.substr(out.find("idata_timestamp>") + 16, 10);
+    std::string stage =
+        StageOpen(kStageTitles[7]) +
+        "SQL query failed (E):\n"
+        "SELECT count(*) FROM idata_31 WHERE idata_timestamp>" +
+        now +
+        "\n"
+        "\rFound collected data for node [32] with timestamp in the future. "
+        "Correct? (Y/N) " +
+        (repair ? "Y" : "N") + "\n" + StageLine(kStageTitles[7], "ERROR ");
+    EXPECT_EQ(out,
+              Stages({{8, stage}}) +
+                  "1 lookups failed, the database was not checked "
+                  "completely\n"
+                  "1 errors was found, " +
+                  (repair ? "1 errors was corrected\n"
+                            "Database may still contain errors\n"
+                            "Commit changes (Y/N) Y\n"
+                            "Committing changes...\n"
+                            "Changes was successfully committed to "
+                            "database\n"
+                          : "0 errors was corrected\n"
+                            "Database still contain errors\n") +
+                  "Database check completed\n");
+    EXPECT_EQ(Count("idata_32"), repair ? "0" : "1");
+  }
+  // Alone, the failure still keeps the clean words away.
+  std::string out = MaskErrors(Check({}));
+  EXPECT_EQ(out.find("Database doesn't contain any errors"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find(StageLine(kStageTitles[7], "ERROR ") +
+                     "1 lookups failed, the database was not checked "
+                     "completely\nDatabase check completed\n"),
+            std::string::npos)
+      << out;
+}
+
+TEST_P(CheckStagesTest, RepairsOfCollectedDataRunOnceBelowTheLockBudget) {
+  // The statements of stage 8 under -t, whole: one lookup and one repair
+  // per node, in the check's transaction, and nothing after the commit.
+  for (int id : {40, 41}) {
+    AddObject(id, "n" + std::to_string(id));
+    AddNode(id, "0.0.0.0");
+    db_->Exec("INSERT INTO container_members (container_id,object_id) "
+              "VALUES (5," +
+              std::to_string(id) +
+              ");\n"
+              "INSERT INTO idata_" +
+              std::to_string(id) +
+              " (item_id,idata_timestamp,idata_value) VALUES "
+              "(1,2147480000,'x'),(2,1700000000,'y')");
+  }
+  std::string out = Check({"-t", "-f"});
+  size_t at = out.find(StageOpen(kStageTitles[7]));
+  ASSERT_NE(at, std::string::npos) << out;
+  std::string now = out.substr(out.find("idata_timestamp>", at) + 16, 10);
+  std::string expected = StageOpen(kStageTitles[7]) +
+                         ">>> SELECT id FROM nodes\n";
+  for (const char* id : {"40", "41"}) {
+    expected += std::string(">>> SELECT count(*) FROM idata_") + id +
+                " WHERE idata_timestamp>" + now +
+                "\n"
+                "\rFound collected data for node [" +
+                id +
+                "] with timestamp in the future. Correct? (Y/N) Y\n"
+                ">>> DELETE FROM idata_" +
+                id + " WHERE idata_timestamp>" + now + "\n";
+  }
+  expected += ">>> SELECT count(*) FROM raw_dci_values WHERE last_poll_time>" +
+              now + "\n" + StageLine(kStageTitles[7], "FIXED ") +
+              "2 errors was found, 2 errors was corrected\n"
+              "All errors in database was fixed\n"
+              "Commit changes (Y/N) Y\n"
+              "Committing changes...\n"
+              "Changes was successfully committed to database\n"
+              "Database check completed\n";
+  EXPECT_EQ(out.substr(at), expected);
+  EXPECT_EQ(Count("idata_40"), "1");
+  EXPECT_EQ(Count("idata_41"), "1");
 }
 
 TEST_P(CheckStagesTest, FailedRepairLeavesTheStageAtError) {

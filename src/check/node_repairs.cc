@@ -1,0 +1,98 @@
+#include "check/node_repairs.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "db/console.h"
+#include "db/exec.h"
+#include "db/lock_budget.h"
+#include "front/globals.h"
+
+namespace {
+
+// Per-node tables changed in the check's transaction so far.
+size_t g_tablesInTransaction = 0;
+// Repairs tried and undone, to run after the commit.
+std::vector<std::string> g_deferred;
+
+// Turns trial runs on for its lifetime.
+class TrialRun {
+ public:
+  TrialRun() : on_(DBSetTrialRun(g_hDbConnection, true)) {}
+  ~TrialRun() {
+    if (on_) DBSetTrialRun(g_hDbConnection, false);
+  }
+  TrialRun(const TrialRun&) = delete;
+  TrialRun& operator=(const TrialRun&) = delete;
+  // False when the database cannot undo a single statement.
+  bool on() const { return on_; }
+
+ private:
+  bool on_;
+};
+
+// Runs statements [begin, end) of the kept repairs in one transaction and
+// commits it. Returns false after reporting a failure.
+bool RunBatch(size_t begin, size_t end) {
+  if (!DBBegin(g_hDbConnection)) {
+    printf("ERROR: cannot start transaction\n");
+    PrintDatabaseText(DBGetLastError(g_hDbConnection));
+    return false;
+  }
+  for (size_t i = begin; i < end; i++) {
+    if (!ExecQuery(g_deferred[i].c_str())) {
+      DBRollback(g_hDbConnection);
+      return false;
+    }
+  }
+  if (!DBCommit(g_hDbConnection)) {
+    printf("ERROR: cannot commit changes\n");
+    PrintDatabaseText(DBGetLastError(g_hDbConnection));
+    DBRollback(g_hDbConnection);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool RepairNodeTable(const char* statement) {
+  if (g_tablesInTransaction < NodeTablesPerTransaction()) {
+    g_tablesInTransaction++;
+    return ExecQuery(statement);
+  }
+  TrialRun trial;
+  if (!trial.on()) {
+    // Nothing can be undone here; such a database keeps no lock table.
+    g_tablesInTransaction++;
+    return ExecQuery(statement);
+  }
+  if (!ExecQuery(statement)) return false;
+  g_deferred.emplace_back(statement);
+  return true;
+}
+
+size_t DeferredNodeRepairCount() { return g_deferred.size(); }
+
+bool RunDeferredNodeRepairs() {
+  size_t batch = NodeTablesPerTransaction();
+  size_t done = 0;
+  while (done < g_deferred.size() && !ConnectionLost()) {
+    size_t end = g_deferred.size() - done > batch ? done + batch
+                                                  : g_deferred.size();
+    if (!RunBatch(done, end)) break;
+    done = end;
+  }
+  bool all = done == g_deferred.size();
+  if (!all) {
+    printf(
+        "ERROR: %zu of %zu repairs of collected data were not committed; "
+        "run the check again\n",
+        g_deferred.size() - done, g_deferred.size());
+  }
+  g_deferred.clear();
+  return all;
+}
+
+void DropDeferredNodeRepairs() { g_deferred.clear(); }

@@ -1,0 +1,34 @@
+// The repairs of per-node data tables that the check's one transaction
+// cannot hold. On a database with a shared lock table (PostgreSQL) every
+// table a transaction changes stays locked until it ends, so a check that
+// repairs thousands of per-node tables would fill the server's lock table.
+// Up to the lock budget such repairs run in the check's transaction as
+// they always did. Beyond it each repair is tried in the transaction and
+// undone at once (so that a failing one is reported where it is met, and
+// its locks go), and the repairs tried are run again after the
+// administrator's yes to the commit question, committed batch by batch.
+// Each repair must give the same result when it runs twice.
+#ifndef SCHEMON_CHECK_NODE_REPAIRS_H_
+#define SCHEMON_CHECK_NODE_REPAIRS_H_
+
+#include <cstddef>
+
+// Runs the repair statement of one per-node table through ExecQuery: in
+// the check's transaction while the lock budget has room for one more
+// per-node table, else as a trial that is undone and kept for
+// RunDeferredNodeRepairs. Returns whether the statement succeeded.
+bool RepairNodeTable(const char* statement);
+
+// Returns how many repairs wait for RunDeferredNodeRepairs.
+size_t DeferredNodeRepairCount();
+
+// Runs the repairs kept by RepairNodeTable after the check's transaction
+// was committed, as many per transaction as the lock budget allows, each
+// transaction committed. Stops at the first failure, after reporting it
+// and rolling its batch back. Returns true when every repair committed.
+bool RunDeferredNodeRepairs();
+
+// Forgets the kept repairs (the check was rolled back).
+void DropDeferredNodeRepairs();
+
+#endif  // SCHEMON_CHECK_NODE_REPAIRS_H_
