@@ -6,7 +6,11 @@ and three collected values, four interfaces, half a network service,
 subnets, nsmap links, cluster members, template mappings and event-policy
 rows, with 1% of each kind of inconsistency the check reports.
 
-    check_generate.py DIALECT NODES > load.sql     DIALECT: sqlite|pgsql|mysql
+    check_generate.py DIALECT NODES [--future-everywhere] > load.sql
+                                                   DIALECT: sqlite|pgsql|mysql
+
+With --future-everywhere every node's table, not one in a hundred, holds a
+value stamped in the future.
 
 The object rows are made by INSERT ... SELECT over a generated series of
 numbers, one statement per table; only the per-node tables need a text of
@@ -22,9 +26,10 @@ NOW = 1700000000
 FUTURE = 2147480000
 
 # PostgreSQL keeps a lock on every table and index made in a transaction
-# until its end, and its lock table holds about 13,000 with the default
-# max_locks_per_transaction; the per-node tables commit in groups this big.
-PGSQL_NODES_PER_COMMIT = 1000
+# until its end; a per-node table with its indexes takes about six entries
+# of the lock table, which holds 6,400 and some spare room with the default
+# settings. The per-node tables commit in groups this big.
+PGSQL_NODES_PER_COMMIT = 500
 
 
 class Dialect:
@@ -85,9 +90,12 @@ def inline_indexes(create, indexes):
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("sqlite", "pgsql", "mysql"):
+    args = [a for a in sys.argv[1:] if a != "--future-everywhere"]
+    future_everywhere = len(args) < len(sys.argv) - 1
+    if len(args) != 2 or args[0] not in ("sqlite", "pgsql", "mysql"):
         sys.exit(__doc__)
-    d, n = Dialect(sys.argv[1]), int(sys.argv[2])
+    d, n = Dialect(args[0]), int(args[1])
+    future_every = 1 if future_everywhere else 100
     out = sys.stdout
 
     def insert(table, columns, values, count, where=None):
@@ -202,7 +210,8 @@ def main():
         if d.name == "pgsql" and k > 0 and k % PGSQL_NODES_PER_COMMIT == 0:
             out.write("COMMIT;\nBEGIN;\n")
         out.write(create.replace("%d", str(nid)) + ";\n")
-        stamps = [NOW - 600, NOW - 300, FUTURE if k % 100 == 5 else NOW]
+        stamps = [NOW - 600, NOW - 300,
+                  FUTURE if k % future_every == 5 % future_every else NOW]
         out.write("INSERT INTO idata_%d (item_id,idata_timestamp,idata_value) "
                   "VALUES %s;\n" % (nid, ",".join(
                       "(%d,%d,'1')" % (i + 1, t) for i, t in enumerate(stamps))))

@@ -89,7 +89,7 @@ Fingerprint TakeFingerprint(TestDatabase* db) {
       continue;
     }
     for (const auto& c : result.columns) f.columns[table].push_back(Lower(c));
-    for (const auto& row : result.rows) {
+    for (const auto& row : result.Rows()) {
       std::vector<std::string> texts;
       for (size_t i = 0; i < row.size(); i++) {
         const std::string& column = f.columns[table][i];

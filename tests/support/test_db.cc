@@ -41,7 +41,7 @@ std::vector<std::vector<std::string>> TestDatabase::Rows(
     ADD_FAILURE() << sql << "\n -> " << error;
     return rows;
   }
-  for (const auto& row : result.rows) {
+  for (const auto& row : result.Rows()) {
     std::vector<std::string> texts;
     for (const auto& value : row) texts.push_back(value ? *value : "<null>");
     rows.push_back(texts);

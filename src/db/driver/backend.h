@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "db/driver/buffered_result.h"
 #include "db/driver/field_view.h"
 #include "db/driver/statement_series.h"
 
@@ -27,14 +28,6 @@ struct ConnectParams {
   bool allow_create = false;  // SQLite: create the file when it is missing
 };
 
-// One value of a result; nullopt is SQL NULL.
-using Value = std::optional<std::string>;
-
-// A fully fetched result.
-struct BufferedResult {
-  std::vector<std::string> columns;
-  std::vector<std::vector<Value>> rows;
-};
 
 // A result read one row at a time. The connection must not run another
 // statement until the cursor is destroyed (some backends stream it).

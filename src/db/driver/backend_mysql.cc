@@ -191,8 +191,7 @@ class MysqlConnection : public Connection {
 
   bool Select(const std::string& sql, BufferedResult* out,
               std::string* error) override {
-    out->columns.clear();
-    out->rows.clear();
+    out->Clear();
     if (!Send(sql, error)) return false;
     MysqlResult result(mysql_store_result(mysql_.get()));
     if (result == nullptr) {
@@ -203,19 +202,16 @@ class MysqlConnection : public Connection {
     MYSQL_FIELD* fields = mysql_fetch_fields(result.get());
     for (unsigned c = 0; c < columns; c++)
       out->columns.push_back(fields[c].name);
-    out->rows.reserve(mysql_num_rows(result.get()));
+    out->Reserve(mysql_num_rows(result.get()));
     while (MYSQL_ROW row = mysql_fetch_row(result.get())) {
       unsigned long* lengths = mysql_fetch_lengths(result.get());
-      std::vector<Value> values;
-      values.reserve(columns);
       for (unsigned c = 0; c < columns; c++) {
         if (row[c] == nullptr) {
-          values.emplace_back(std::nullopt);
+          out->AddNull();
         } else {
-          values.emplace_back(std::string(row[c], lengths[c]));
+          out->Add(row[c], lengths[c]);
         }
       }
-      out->rows.push_back(std::move(values));
     }
     result.reset();
     return DrainMoreResults(mysql_.get(), error) || Failed(error);

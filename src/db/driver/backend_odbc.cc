@@ -291,8 +291,7 @@ class OdbcConnection : public Connection {
 
   bool Select(const std::string& sql, BufferedResult* out,
               std::string* error) override {
-    out->columns.clear();
-    out->rows.clear();
+    out->Clear();
     std::unique_ptr<Cursor> cursor = SelectUnbuffered(sql, error);
     return cursor != nullptr && FetchAll(cursor.get(), out, error);
   }

@@ -297,8 +297,7 @@ class PgsqlConnection : public Connection {
 
   bool Select(const std::string& sql, BufferedResult* out,
               std::string* error) override {
-    out->columns.clear();
-    out->rows.clear();
+    out->Clear();
     std::string shape;
     std::vector<int64_t> values;
     if (ShapeSelect(sql, &shape, &values) &&
@@ -307,8 +306,7 @@ class PgsqlConnection : public Connection {
     }
     // Also after a failed pipelined try: the plain run gives the failure
     // its own text (with the numbers, not the placeholders).
-    out->columns.clear();
-    out->rows.clear();
+    out->Clear();
     return Run(sql, out, error);
   }
 
@@ -792,14 +790,16 @@ class PgsqlConnection : public Connection {
     int columns = PQnfields(r);
     int rows = PQntuples(r);
     for (int c = 0; c < columns; c++) out->columns.push_back(PQfname(r, c));
-    out->rows.reserve(static_cast<size_t>(rows));
+    out->Reserve(static_cast<size_t>(rows));
     for (int row = 0; row < rows; row++) {
-      std::vector<Value> values;
-      values.reserve(static_cast<size_t>(columns));
       for (int c = 0; c < columns; c++) {
-        values.push_back(ResultValue(r, row, c));
+        if (PQgetisnull(r, row, c)) {
+          out->AddNull();
+        } else {
+          out->Add(PQgetvalue(r, row, c),
+                   static_cast<size_t>(PQgetlength(r, row, c)));
+        }
       }
-      out->rows.push_back(std::move(values));
     }
   }
 

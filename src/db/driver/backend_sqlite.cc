@@ -158,8 +158,7 @@ class SqliteConnection : public Connection {
 
   bool Select(const std::string& sql, BufferedResult* out,
               std::string* error) override {
-    out->columns.clear();
-    out->rows.clear();
+    out->Clear();
     std::string shape;
     std::vector<int64_t> values;
     if (ShapeSelect(sql, &shape, &values)) {
@@ -296,10 +295,7 @@ class SqliteConnection : public Connection {
     }
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-      std::vector<Value> row;
-      row.reserve(static_cast<size_t>(columns));
-      for (int c = 0; c < columns; c++) row.push_back(ColumnValue(stmt, c));
-      out->rows.push_back(std::move(row));
+      for (int c = 0; c < columns; c++) out->Add(ColumnValue(stmt, c));
     }
     if (rc != SQLITE_DONE) *error = sqlite3_errmsg(db_.get());
     sqlite3_reset(stmt);

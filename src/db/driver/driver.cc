@@ -75,14 +75,13 @@ bool Refused(db_handle_t conn, char* errorText) {
   return true;
 }
 
-const driver::Value* FieldAt(db_result_t result, int row, int column) {
-  if (result == nullptr || row < 0 || column < 0 ||
-      static_cast<size_t>(row) >= result->data.rows.size()) {
-    return nullptr;
-  }
-  const auto& values = result->data.rows[static_cast<size_t>(row)];
-  if (static_cast<size_t>(column) >= values.size()) return nullptr;
-  return &values[static_cast<size_t>(column)];
+// Sets *data and *size to the value; false for NULL or a place outside
+// the result.
+bool FieldAt(db_result_t result, int row, int column, const char** data,
+             size_t* size) {
+  return result != nullptr && row >= 0 && column >= 0 &&
+         result->data.Get(static_cast<size_t>(row),
+                          static_cast<size_t>(column), data, size);
 }
 
 // Returns the first column of the first row of a silent query, or nullopt
@@ -95,8 +94,7 @@ driver::Value QueryFirstValue(db_handle_t conn, const char* query) {
     NoteFailure(conn, error);
     return std::nullopt;
   }
-  if (result.rows.empty() || result.rows[0].empty()) return std::nullopt;
-  return result.rows[0][0];
+  return result.At(0, 0);
 }
 
 }  // namespace
@@ -250,7 +248,7 @@ db_async_result_t DBAsyncSelectEx(db_handle_t conn, const char* query,
 }
 
 int DBGetNumRows(db_result_t result) {
-  return result != nullptr ? static_cast<int>(result->data.rows.size()) : 0;
+  return result != nullptr ? static_cast<int>(result->data.RowCount()) : 0;
 }
 
 int DBGetColumnCount(db_result_t result) {
@@ -259,22 +257,30 @@ int DBGetColumnCount(db_result_t result) {
 
 char* DBGetField(db_result_t result, int row, int column, char* buffer,
                  size_t size) {
-  const driver::Value* value = FieldAt(result, row, column);
-  std::string text = (value != nullptr && value->has_value()) ? **value : "";
-  if (buffer == nullptr) return strdup(text.c_str());
+  const char* data = "";
+  size_t length = 0;
+  FieldAt(result, row, column, &data, &length);
+  // A value is read as C text: it ends at its first NUL byte.
+  length = strnlen(data, length);
+  if (buffer == nullptr) return strndup(data, length);
   if (size == 0) return buffer;
-  snprintf(buffer, size, "%s", text.c_str());
+  if (length > size - 1) length = size - 1;
+  memcpy(buffer, data, length);
+  buffer[length] = 0;
   return buffer;
 }
 
 std::string DBGetFieldString(db_result_t result, int row, int column) {
-  const driver::Value* value = FieldAt(result, row, column);
-  return (value != nullptr && value->has_value()) ? **value : std::string();
+  const char* data;
+  size_t length;
+  if (!FieldAt(result, row, column, &data, &length)) return std::string();
+  return std::string(data, length);
 }
 
 bool DBIsFieldNull(db_result_t result, int row, int column) {
-  const driver::Value* value = FieldAt(result, row, column);
-  return value == nullptr || !value->has_value();
+  const char* data;
+  size_t length;
+  return !FieldAt(result, row, column, &data, &length);
 }
 
 int32_t DBGetFieldLong(db_result_t result, int row, int column) {

@@ -95,18 +95,12 @@ bool ParseOptions(const std::string& text,
 }
 
 bool FetchAll(Cursor* cursor, BufferedResult* out, std::string* error) {
-  out->columns.clear();
-  out->rows.clear();
+  out->Clear();
   for (int i = 0; i < cursor->ColumnCount(); i++) {
     out->columns.push_back(cursor->ColumnName(i));
   }
   while (cursor->Fetch()) {
-    std::vector<Value> row;
-    row.reserve(out->columns.size());
-    for (int i = 0; i < cursor->ColumnCount(); i++) {
-      row.push_back(cursor->Field(i));
-    }
-    out->rows.push_back(std::move(row));
+    for (int i = 0; i < cursor->ColumnCount(); i++) out->Add(cursor->Field(i));
   }
   if (!cursor->error().empty()) {
     *error = cursor->error();

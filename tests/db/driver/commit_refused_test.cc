@@ -135,7 +135,7 @@ TEST_P(CommitRefusedTest, MysqlCommitAfterADeadlockFails) {
             tool_session,
         &result, &error))
         << error;
-    waiting = result.rows[0][0] == std::string("1");
+    waiting = result.At(0, 0) == std::string("1");
   }
   EXPECT_TRUE(waiting) << "the tool's update never waited";
   bool second_update =

@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Runs the commands of a large network at two sizes, to show that each
+# command's time grows in proportion to the network and its memory does
+# not grow past the goal: on a generated version-98 network (see
+# check_generate.py) with data stamped in the future in every node's table,
+# "-f check", "export", "-f import" of that export into a new database, and
+# "check" of the imported database. PostgreSQL and MariaDB are throwaway
+# servers with the settings they ship with (PostgreSQL's lock table of 64
+# entries a connection included).
+#   bench/scale.sh [SERVER_NODES [SQLITE_NODES [SMALL_NODES]]]
+#                                   defaults 50000, 20000 and 5000
+# BUILD (default build) is the build directory; BACKENDS (default
+# "sqlite pgsql mysql") the backends to run. For each backend and size it
+# prints every command's wall time, peak memory and failed statements, then
+# the time per 1,000 nodes at both sizes and their ratio (goal: at most
+# 1.3; peak memory under 64 MiB; no failed statement). Exits 1 when a
+# statement failed or a command did not end as it should.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+BUILD=${BUILD:-build}
+export BUILD SERVER_NODES=${1:-50000}
+export SQLITE_NODES=${2:-20000}
+export SMALL_NODES=${3:-5000}
+export BACKENDS=${BACKENDS:-sqlite pgsql mysql}
+
+if [[ -z "${SCALE_BENCH_INNER:-}" ]]; then
+  cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$BUILD" -j2 --target schemon >/dev/null
+  SCALE_BENCH_INNER=1 TMPDIR=${TMPDIR:-/dev/shm} \
+    exec tests/servers/with_servers.sh "$ROOT/bench/scale.sh" "$@"
+fi
+
+SCHEMON=$ROOT/$BUILD/schemon
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/scale_bench.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+FAILED=0
+RESULTS=$WORK/results.txt
+
+setting() { tr ' ' '\n' <<<"$1" | sed -n "s/^$2=//p"; }
+now() { date +%s.%N; }
+seconds_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
+
+PG_HOST=$(setting "$SCHEMON_TEST_PGSQL" host)
+PG_PORT=$(setting "$SCHEMON_TEST_PGSQL" port)
+PG_USER=$(setting "$SCHEMON_TEST_PGSQL" user)
+psql_cmd=(psql -X -q -h "$PG_HOST" -p "$PG_PORT" -U "$PG_USER")
+MYSQL_SOCKET=$(setting "$SCHEMON_TEST_MYSQL" socket)
+mysql_cmd=(mysql -S "$MYSQL_SOCKET" -u root)
+
+# Makes an empty database NAME of the backend and writes its configuration
+# file to $WORK/NAME.conf.
+new_database() {
+  local backend=$1 name=$2 conf=$WORK/$2.conf
+  case $backend in
+  sqlite)
+    rm -f "$WORK/$name.db"
+    printf 'DBDriver=sqlite\nDBName=%s\n' "$WORK/$name.db" >"$conf"
+    ;;
+  pgsql)
+    "${psql_cmd[@]}" -d postgres -c 'SET client_min_messages = warning' \
+      -c "DROP DATABASE IF EXISTS $name" -c "CREATE DATABASE $name" >/dev/null
+    printf 'DBDriver=pgsql\nDBServer=%s\nDBName=%s\nDBLogin=%s\nDBDrvParams="port=%s"\n' \
+      "$PG_HOST" "$name" "$PG_USER" "$PG_PORT" >"$conf"
+    ;;
+  mysql)
+    "${mysql_cmd[@]}" -e "DROP DATABASE IF EXISTS $name; CREATE DATABASE $name"
+    printf 'DBDriver=mysql\nDBServer=localhost\nDBName=%s\nDBLogin=root\nDBDrvParams="socket=%s"\n' \
+      "$name" "$MYSQL_SOCKET" >"$conf"
+    ;;
+  esac
+  "$SCHEMON" -c "$conf" init "lib/sql/dbinit_$backend.sql" >/dev/null
+}
+
+# Loads the generated network of NODES nodes into database NAME.
+generate() {
+  local backend=$1 name=$2 nodes=$3
+  local gen=(python3 bench/check_generate.py "$backend" "$nodes" --future-everywhere)
+  case $backend in
+  sqlite) "${gen[@]}" | sqlite3 -bail "$WORK/$name.db" >/dev/null ;;
+  pgsql)
+    "${gen[@]}" | "${psql_cmd[@]}" -d "$name" -v ON_ERROR_STOP=1 >/dev/null
+    "${psql_cmd[@]}" -d "$name" -c ANALYZE >/dev/null
+    ;;
+  mysql) "${gen[@]}" | "${mysql_cmd[@]}" "$name" ;;
+  esac
+}
+
+# Runs schemon with ARGS on database NAME's configuration, the answers on
+# standard input coming from /dev/null, and records its figures:
+#   timed BACKEND NODES COMMAND EXPECTED NAME ARGS...
+# EXPECTED is a line the output must hold.
+timed() {
+  local backend=$1 nodes=$2 command=$3 expected=$4 name=$5
+  shift 5
+  local out=$WORK/$command.out
+  /usr/bin/time -v -o "$WORK/time.txt" "$SCHEMON" -c "$WORK/$name.conf" "$@" \
+    >"$out" </dev/null || true
+  local elapsed rss failed ok=yes
+  elapsed=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' \
+    "$WORK/time.txt" | awk -F: '{s=0; for (i=1; i<=NF; i++) s=s*60+$i; print s}')
+  rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$WORK/time.txt")
+  failed=$(grep -c -e 'SQL query failed' -e '^ERROR' "$out" || true)
+  if ! grep -qF "$expected" "$out"; then ok=no; fi
+  if [[ $failed -ne 0 || $ok != yes ]]; then
+    FAILED=1
+    grep -m 3 -A 2 -e 'SQL query failed' -e '^ERROR' "$out" >&2 || true
+    tail -n 5 "$out" >&2
+  fi
+  printf '%-7s %6d nodes  %-8s %8.1f s  %6.1f MiB  failed=%d  ended-well=%s\n' \
+    "$backend" "$nodes" "$command" "$elapsed" "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')" \
+    "$failed" "$ok"
+  echo "$backend $nodes $command $elapsed $rss $failed $ok" >>"$RESULTS"
+}
+
+run_size() {
+  local backend=$1 nodes=$2 start
+  new_database "$backend" scale_source
+  start=$(now)
+  generate "$backend" scale_source "$nodes"
+  echo "$backend $nodes nodes: generated in $(seconds_since "$start") s"
+  timed "$backend" "$nodes" check "Changes was successfully committed" \
+    scale_source -f check
+  timed "$backend" "$nodes" export "Database export complete." \
+    scale_source export "$WORK/scale.export"
+  new_database "$backend" scale_target
+  timed "$backend" "$nodes" import "Database import complete." \
+    scale_target -f import "$WORK/scale.export"
+  timed "$backend" "$nodes" recheck "Database doesn't contain any errors" \
+    scale_target check
+  rm -f "$WORK/scale.export"
+  case $backend in
+  sqlite) rm -f "$WORK/scale_source.db" "$WORK/scale_target.db" ;;
+  pgsql) "${psql_cmd[@]}" -d postgres -c 'DROP DATABASE scale_source' \
+           -c 'DROP DATABASE scale_target' >/dev/null ;;
+  mysql) "${mysql_cmd[@]}" -e 'DROP DATABASE scale_source; DROP DATABASE scale_target' ;;
+  esac
+}
+
+echo "load before: $(uptime)"
+for backend in $BACKENDS; do
+  big=$SERVER_NODES
+  if [[ $backend == sqlite ]]; then big=$SQLITE_NODES; fi
+  run_size "$backend" "$SMALL_NODES"
+  run_size "$backend" "$big"
+  echo "load now: $(uptime)"
+done
+echo "load after: $(uptime)"
+
+python3 - "$RESULTS" <<'PY'
+import sys
+rows = [l.split() for l in open(sys.argv[1])]
+by = {}
+for backend, nodes, command, elapsed, rss, failed, ok in rows:
+    by.setdefault((backend, command), []).append(
+        (int(nodes), float(elapsed), int(rss) / 1024, int(failed), ok))
+print("\n%-7s %-8s %10s %10s %7s %9s %7s" % (
+    "backend", "command", "s/1k small", "s/1k big", "ratio", "peak MiB", "failed"))
+for (backend, command), runs in by.items():
+    runs.sort()
+    small, big = runs[0], runs[-1]
+    per_small = small[1] * 1000 / small[0]
+    per_big = big[1] * 1000 / big[0]
+    print("%-7s %-8s %10.2f %10.2f %7.2f %9.1f %7d" % (
+        backend, command, per_small, per_big, per_big / max(per_small, 1e-9),
+        max(r[2] for r in runs), sum(r[3] for r in runs)))
+PY
+exit "$FAILED"
