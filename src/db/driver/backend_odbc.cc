@@ -232,7 +232,8 @@ DriverKind KindOfDriver(SQLHDBC dbc) {
     return DriverKind::kOther;
   }
   size_t used = static_cast<size_t>(length) / sizeof(SQLWCHAR);
-  if (used > sizeof wide / sizeof *wide - 1) used = sizeof wide / sizeof *wide - 1;
+  if (used > sizeof wide / sizeof *wide - 1)
+    used = sizeof wide / sizeof *wide - 1;
   std::string name = FromWide(wide, used);
   if (strcasestr(name.c_str(), "psqlodbc") != nullptr) {
     return DriverKind::kPsqlodbc;
@@ -262,7 +263,8 @@ std::vector<Keyword> KeywordsOf(DriverKind kind) {
     case DriverKind::kPsqlodbc:
       return {{"UseDeclareFetch", "B6", "1"},
               {"Fetch", "A7", "100"},
-              {"Protocol", "A1", "7.4-0"}};
+              {"Protocol", "A1", "7.4-0"},
+              {"UseServerSidePrepare", "C8", "0"}};
     case DriverKind::kSqliteOdbc:
       return {{"StepAPI", nullptr, "1"}};
     case DriverKind::kOther:
@@ -289,8 +291,7 @@ class OdbcConnection : public Connection {
     // manager's conversion for it loses all but Latin-1; SQLite's own text
     // is UTF-8, which passes unchanged through the narrow calls.
     wide_ = syntax_ != SYNTAX_SQLITE;
-    own_guards_ =
-        kind == DriverKind::kPsqlodbc && syntax_ == SYNTAX_POSTGRESQL;
+    own_guards_ = kind == DriverKind::kPsqlodbc && syntax_ == SYNTAX_POSTGRESQL;
   }
 
   ~OdbcConnection() override {
@@ -369,7 +370,7 @@ class OdbcConnection : public Connection {
 
   // Inside a transaction where the backend guards statements, a single
   // SELECT ends by undoing the transaction to its savepoint: its locks go
-  // at once (see UndoToGuard).
+  // at once (see EndStatement).
   bool Select(const std::string& sql, BufferedResult* out,
               std::string* error) override {
     out->columns.clear();
@@ -390,10 +391,10 @@ class OdbcConnection : public Connection {
     bool guarded = Guarded();
     if (guarded && !SetGuard(error)) return nullptr;
     std::function<void(bool)> closed;
-    if (guarded) {
-      closed = [this](bool ok) {
+    if (own_guards_) {
+      closed = [this, guarded](bool ok) {
         std::string ignored;
-        EndStatement(true, ok, trial_run_, &ignored);
+        EndStatement(guarded, ok, trial_run_, &ignored);
       };
     }
     std::unique_ptr<Cursor> cursor = OpenCursor(sql, closed, error);
@@ -505,13 +506,20 @@ class OdbcConnection : public Connection {
     return false;
   }
 
-  // Ends a statement that ran inside the transaction (its handle freed).
-  // Guarded, a failed statement is undone to the savepoint, which keeps
-  // the transaction usable, and a succeeded one too when undo is set (a
-  // read, or a trial run). Unguarded, a failure leaves a transaction that
-  // PostgreSQL will not commit.
+  // Ends a statement (its handle freed) where the backend guards them.
+  // Inside a transaction, guarded, a failed statement is undone to the
+  // savepoint, which keeps the transaction usable, and a succeeded one too
+  // when undo is set (a read, or a trial run); unguarded, a failure leaves
+  // a transaction that PostgreSQL will not commit. Outside one, a failure
+  // ends the transaction psqlODBC opens itself around a SELECT's cursor,
+  // which it leaves aborted when the driver does not roll back on errors.
   void EndStatement(bool guarded, bool ok, bool undo, std::string* error) {
-    if (!own_guards_ || !in_transaction_) return;
+    if (!own_guards_) return;
+    if (!in_transaction_) {
+      std::string ignored;
+      if (!ok && !IsLost()) RunToEnd("ROLLBACK", &ignored, true);
+      return;
+    }
     if (!guarded) {
       if (!ok) aborted_ = true;
       return;
@@ -704,8 +712,7 @@ std::string WithKeywords(const std::string& text,
   for (const Pair& pair : PairsOf(text)) {
     bool replaced = false;
     for (const Keyword& keyword : keywords) {
-      replaced = replaced ||
-                 strcasecmp(pair.key.c_str(), keyword.name) == 0 ||
+      replaced = replaced || strcasecmp(pair.key.c_str(), keyword.name) == 0 ||
                  (keyword.abbreviation != nullptr &&
                   strcasecmp(pair.key.c_str(), keyword.abbreviation) == 0);
     }
@@ -782,7 +789,8 @@ class OdbcBackend : public Backend {
     if (!keywords.empty()) {
       if (text.empty()) {
         text = "DSN=" + ConnectionValue(params.server);
-        if (!params.login.empty()) text += ";UID=" + ConnectionValue(params.login);
+        if (!params.login.empty())
+          text += ";UID=" + ConnectionValue(params.login);
         if (!params.password.empty()) {
           text += ";PWD=" + ConnectionValue(params.password);
         }
@@ -820,16 +828,16 @@ class OdbcBackend : public Backend {
       std::basic_string<SQLWCHAR> dsn = ToWide(params.server);
       std::basic_string<SQLWCHAR> login = ToWide(params.login);
       std::basic_string<SQLWCHAR> password = ToWide(params.password);
-      rc = SQLConnectW(dbc->get(), &dsn[0],
-                       static_cast<SQLSMALLINT>(dsn.size()), &login[0],
-                       static_cast<SQLSMALLINT>(login.size()), &password[0],
-                       static_cast<SQLSMALLINT>(password.size()));
+      rc =
+          SQLConnectW(dbc->get(), &dsn[0], static_cast<SQLSMALLINT>(dsn.size()),
+                      &login[0], static_cast<SQLSMALLINT>(login.size()),
+                      &password[0], static_cast<SQLSMALLINT>(password.size()));
     }
     if (!Ok(rc)) {
-      *error = "odbc: " + WithoutPassword(Diagnostics(SQL_HANDLE_DBC,
-                                                      dbc->get(),
-                                                      "connection failed"),
-                                          params.password);
+      *error = "odbc: " +
+               WithoutPassword(
+                   Diagnostics(SQL_HANDLE_DBC, dbc->get(), "connection failed"),
+                   params.password);
       return false;
     }
     dbc->set_connected();
