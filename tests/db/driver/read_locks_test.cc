@@ -3,16 +3,21 @@
 // (yet sees the transaction's own writes), a trial run keeps neither what
 // a statement did nor its locks, and the size of the lock table is the one
 // the server has. The locks are counted in pg_locks from the test's own
-// connection, by the backend process of the connection under test.
+// connection, by the backend process of the connection under test. Through
+// a data source (DSN) psqlODBC gets the same keywords from the backend as
+// through a connection string.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "db/driver/api_connection.h"
+#include "db/driver/backend.h"
 #include "db/driver/driver.h"
 #include "db/driver/syntax.h"
 #include "support/backend_test.h"
+#include "support/test_db_pgsql.h"
 
 namespace {
 
@@ -143,5 +148,69 @@ TEST_P(ReadLocksTest, LockTableCapacityIsTheServers) {
 }
 
 INSTANTIATE_BACKEND_SUITE(ReadLocksTest);
+
+// Returns the first value of a query, "" when it fails or has no row.
+std::string ValueOf(db_handle_t h, const std::string& sql) {
+  db_result_t result = DBSelect(h, sql.c_str());
+  if (result == nullptr) return "";
+  std::string value =
+      DBGetNumRows(result) > 0 ? DBGetFieldString(result, 0, 0) : "";
+  DBFreeResult(result);
+  return value;
+}
+
+// The data source of the test registration names the database "postgres".
+TEST(OdbcDataSourceTest, TheBackendsKeywordsReachPsqlodbc) {
+  std::optional<PgsqlTestServer> server = PgsqlTestServerFromEnv();
+  const char* odbc = getenv("SCHEMON_TEST_ODBC");
+  if (!server || odbc == nullptr || std::string(odbc) != "1") {
+    GTEST_SKIP() << "needs SCHEMON_TEST_ODBC=1 and SCHEMON_TEST_PGSQL";
+  }
+  std::string config =
+      "DBDriver = odbc\nDBServer = schemon_pgsql_dsn\n"
+      "DBLogin = " +
+      server->user + "\n";
+  driver::ConnectParams params;
+  params.server = "schemon_pgsql_dsn";
+  params.login = server->user;
+  std::string error_text;
+  std::unique_ptr<driver::Connection> watcher =
+      driver::FindBackend("odbc")->Connect(params, &error_text);
+  ASSERT_NE(watcher, nullptr) << error_text;
+  ApiConnection api(config);
+  db_handle_t h = api.handle();
+  ASSERT_NE(h, nullptr);
+  std::string pid = ValueOf(h, "SELECT pg_backend_pid()");
+  ASSERT_FALSE(pid.empty());
+
+  // Read in pieces: after the first row of a long result the session
+  // still holds the cursor open, in the transaction psqlODBC opened for it.
+  char error[DBERR_BUFFER_SIZE] = "";
+  db_async_result_t cursor =
+      DBAsyncSelectEx(h, "SELECT g FROM generate_series(1, 100000) g", error);
+  ASSERT_NE(cursor, nullptr) << error;
+  ASSERT_TRUE(DBFetch(cursor));
+  driver::BufferedResult state;
+  ASSERT_TRUE(
+      watcher->Select("SELECT state FROM pg_stat_activity WHERE pid = " + pid,
+                      &state, &error_text))
+      << error_text;
+  ASSERT_EQ(state.rows.size(), 1u);
+  EXPECT_EQ(state.rows[0][0].value_or("NULL"), "idle in transaction");
+  DBFreeAsyncResult(h, cursor);
+
+  // Through the data source too, a failed statement inside a transaction
+  // undoes only itself and a trial run undoes its statement.
+  ASSERT_TRUE(DBBegin(h));
+  EXPECT_FALSE(DBQuery(h, "INSERT INTO schemon_no_such_table VALUES (1)"));
+  ASSERT_TRUE(DBSetTrialRun(h, true));
+  EXPECT_TRUE(DBQuery(h, "CREATE TABLE schemon_dsn_trial (i integer)"));
+  ASSERT_TRUE(DBSetTrialRun(h, false));
+  EXPECT_EQ(ValueOf(h,
+                    "SELECT count(*) FROM pg_class WHERE relname = "
+                    "'schemon_dsn_trial'"),
+            "0");
+  ASSERT_TRUE(DBCommit(h)) << DBGetLastError(h);
+}
 
 }  // namespace
