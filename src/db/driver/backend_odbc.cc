@@ -255,7 +255,10 @@ struct Keyword {
 // (else the whole result arrives before the first row), and a failed
 // statement is left to the backend ("Nop" level of rollback on errors):
 // the driver's own per-statement savepoint, released before the next
-// statement, would destroy any savepoint the backend set after it.
+// statement, would destroy any savepoint the backend set after it; and no
+// statement is prepared on the server: psqlODBC names such a statement by
+// the address of its handle, and one that failed leaves the name behind
+// for the next statement prepared at that address.
 // SQLite's driver: a SELECT steps through its rows (else it reads them all
 // when it starts).
 std::vector<Keyword> KeywordsOf(DriverKind kind) {
@@ -537,9 +540,8 @@ class OdbcConnection : public Connection {
   }
 
   // Runs sql and reads past all its results; no guard. direct runs it
-  // without preparing it: psqlODBC names a prepared statement by the
-  // address of its handle, and a name left behind by a failed statement
-  // would make the next preparation at that address fail.
+  // without preparing it first (the savepoint statements need nothing of
+  // a preparation).
   bool RunToEnd(const std::string& sql, std::string* error,
                 bool direct = false) {
     StmtHandle stmt;
