@@ -156,29 +156,13 @@ void ExportMemoryTest::CheckPeakDoesNotGrow() {
       << " KiB for " << 4 * kRows;
 }
 
-bool ThroughOdbc(const BackendUnderTest& backend) {
-  return backend.name.rfind("odbc_", 0) == 0;
-}
-
+// Through ODBC this holds because the odbc backend tells psqlODBC and the
+// SQLite driver to fetch a result in pieces.
 TEST_P(ExportMemoryTest, PeakDoesNotGrowWithTheTable) {
   if (kAddressSanitizer) {
     GTEST_SKIP() << "the peak of a tool built with AddressSanitizer tells "
                     "nothing of its bound";
   }
-  if (ThroughOdbc(GetParam())) {
-    GTEST_SKIP() << "the ODBC drivers hold the whole result: see "
-                    "DISABLED_PeakDoesNotGrowThroughOdbc";
-  }
-  CheckPeakDoesNotGrow();
-}
-
-// DISABLED: through ODBC the peak grows with the table (by about twice the
-// rows added through psqlODBC, by about the rows added through the SQLite
-// ODBC driver): both drivers fetch the whole result when the statement is
-// executed unless told otherwise in the connection string
-// (UseDeclareFetch=1, StepAPI=1), which the odbc backend does not do.
-TEST_P(ExportMemoryTest, DISABLED_PeakDoesNotGrowThroughOdbc) {
-  if (!ThroughOdbc(GetParam())) GTEST_SKIP() << "PeakDoesNotGrowWithTheTable";
   CheckPeakDoesNotGrow();
 }
 

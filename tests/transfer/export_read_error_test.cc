@@ -82,8 +82,8 @@ TEST_P(ExportReadErrorTest, AnErrorInTheMiddleOfATableFailsItsExport) {
           ? "ERROR:  row 2500 unreadable\nCONTEXT:  PL/pgSQL function "
             "refuse_row(integer) line 1 at RAISE"
       : backend == "odbc_pgsql"
-          ? "[P0001] ERROR: row 2500 unreadable;\nError while executing the "
-            "query"
+          ? "[P0001] ERROR: row 2500 unreadable;\nError while fetching the "
+            "next result"
           : "row 2500 unreadable";
   std::string end =
       std::string("\nExporting table config_clob\nSQL query failed (") +

@@ -4,12 +4,20 @@
 // string ("Driver=...;Server=...;Database=..."), to which UID and PWD are
 // added from DBLogin and DBPassword when it has none. Text travels as wide
 // characters and reaches the tool as UTF-8; long values are read in pieces.
-// Transactions switch the connection to manual commit. The database's own
-// rules decide what a failed statement undoes: no savepoints are added.
+// Transactions switch the connection to manual commit.
+// Two drivers are told how to behave, by keywords the backend adds to the
+// connection string (replacing the user's): psqlODBC reads a result through
+// a server cursor, some rows per fetch, and leaves a failed statement to the
+// backend, which guards each statement inside a transaction with a
+// savepoint of its own as the pgsql backend does (so that a read can drop
+// its locks at once and a trial run can undo a statement); the SQLite
+// driver steps through a result instead of reading it whole. With other
+// drivers the database's own rules decide what a failed statement undoes.
 
 #include <strings.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -18,6 +26,7 @@
 #include "db/driver/bulk.h"
 #include "db/driver/odbc_handles.h"
 #include "db/driver/odbc_params.h"
+#include "db/driver/sql_text.h"
 #include "db/driver/syntax.h"
 
 namespace driver {
@@ -122,12 +131,20 @@ bool ReadColumnNames(SQLHSTMT stmt, std::vector<std::string>* names,
 class OdbcCursor : public Cursor {
  public:
   // *lost is the connection's mark of a lost link, set by a failed fetch.
+  // closed, when given, is called once the statement is freed, with whether
+  // every fetch succeeded.
   OdbcCursor(StmtHandle stmt, std::vector<std::string> columns, bool wide,
-             bool* lost)
+             bool* lost, std::function<void(bool)> closed)
       : stmt_(std::move(stmt)),
         columns_(std::move(columns)),
         wide_(wide),
-        lost_(lost) {}
+        lost_(lost),
+        closed_(std::move(closed)) {}
+
+  ~OdbcCursor() override {
+    stmt_ = StmtHandle();  // closes the driver's cursor first
+    if (closed_) closed_(error_.empty());
+  }
 
   bool Fetch() override {
     row_.clear();
@@ -178,6 +195,7 @@ class OdbcCursor : public Cursor {
   std::vector<Value> row_;
   bool wide_;
   bool* lost_;
+  std::function<void(bool)> closed_;
   bool done_ = false;
   std::string error_;
 };
@@ -202,9 +220,65 @@ int SyntaxOfDbms(const std::string& dbms) {
   return -1;
 }
 
+// The drivers whose behaviour the backend sets by connection keywords.
+enum class DriverKind { kOther, kPsqlodbc, kSqliteOdbc };
+
+// Tells the driver of a connected handle by the file name it reports
+// (psqlodbcw.so, psqlodbca.so; libsqlite3odbc.so).
+DriverKind KindOfDriver(SQLHDBC dbc) {
+  SQLWCHAR wide[256] = {0};
+  SQLSMALLINT length = 0;
+  if (!Ok(SQLGetInfoW(dbc, SQL_DRIVER_NAME, wide, sizeof wide, &length))) {
+    return DriverKind::kOther;
+  }
+  size_t used = static_cast<size_t>(length) / sizeof(SQLWCHAR);
+  if (used > sizeof wide / sizeof *wide - 1)
+    used = sizeof wide / sizeof *wide - 1;
+  std::string name = FromWide(wide, used);
+  if (strcasestr(name.c_str(), "psqlodbc") != nullptr) {
+    return DriverKind::kPsqlodbc;
+  }
+  if (strcasestr(name.c_str(), "sqlite3odbc") != nullptr) {
+    return DriverKind::kSqliteOdbc;
+  }
+  return DriverKind::kOther;
+}
+
+struct Keyword {
+  const char* name;
+  const char* abbreviation;  // the driver's short name, or null
+  const char* value;
+};
+
+// The keywords the backend sets for a driver, in place of the user's.
+// psqlODBC: a SELECT reads through a server cursor, 100 rows per fetch
+// (else the whole result arrives before the first row), and a failed
+// statement is left to the backend ("Nop" level of rollback on errors):
+// the driver's own per-statement savepoint, released before the next
+// statement, would destroy any savepoint the backend set after it; and no
+// statement is prepared on the server: psqlODBC names such a statement by
+// the address of its handle, and one that failed leaves the name behind
+// for the next statement prepared at that address.
+// SQLite's driver: a SELECT steps through its rows (else it reads them all
+// when it starts).
+std::vector<Keyword> KeywordsOf(DriverKind kind) {
+  switch (kind) {
+    case DriverKind::kPsqlodbc:
+      return {{"UseDeclareFetch", "B6", "1"},
+              {"Fetch", "A7", "100"},
+              {"Protocol", "A1", "7.4-0"},
+              {"UseServerSidePrepare", "C8", "0"}};
+    case DriverKind::kSqliteOdbc:
+      return {{"StepAPI", nullptr, "1"}};
+    case DriverKind::kOther:
+      break;
+  }
+  return {};
+}
+
 class OdbcConnection : public Connection {
  public:
-  OdbcConnection(EnvHandle env, DbcHandle dbc)
+  OdbcConnection(EnvHandle env, DbcHandle dbc, DriverKind kind)
       : env_(std::move(env)), dbc_(std::move(dbc)) {
     SQLWCHAR name[256] = {0};
     SQLSMALLINT length = 0;
@@ -220,6 +294,7 @@ class OdbcConnection : public Connection {
     // manager's conversion for it loses all but Latin-1; SQLite's own text
     // is UTF-8, which passes unchanged through the narrow calls.
     wide_ = syntax_ != SYNTAX_SQLITE;
+    own_guards_ = kind == DriverKind::kPsqlodbc && syntax_ == SYNTAX_POSTGRESQL;
   }
 
   ~OdbcConnection() override {
@@ -228,17 +303,20 @@ class OdbcConnection : public Connection {
   }
 
   bool Execute(const std::string& sql, std::string* error) override {
-    StmtHandle stmt;
-    if (!Run(sql, &stmt, error)) return false;
-    for (;;) {
-      SQLRETURN rc = SQLMoreResults(stmt.get());
-      if (rc == SQL_NO_DATA) return true;
-      if (!Ok(rc)) {
-        *error = Diagnostics(SQL_HANDLE_STMT, stmt.get(), "statement failed",
-                             &lost_);
-        return false;
-      }
-    }
+    bool guarded = Guarded();
+    if (guarded && !SetGuard(error)) return false;
+    bool ok = RunToEnd(sql, error);
+    EndStatement(guarded, ok, trial_run_, error);
+    return ok;
+  }
+
+  void SetStatementGuard(bool on) override { guard_statements_ = on; }
+
+  // Only where the backend sets its own savepoints (psqlODBC).
+  bool SetTrialRun(bool on) override {
+    if (!own_guards_) return false;
+    trial_run_ = on;
+    return true;
   }
 
   bool RunsSeries() const override { return true; }
@@ -279,7 +357,11 @@ class OdbcConnection : public Connection {
         end++;
       } while (end < total && arrays.rows() < most);
       bool several = arrays.rows() > 1;
-      if (arrays.Execute(stmt.get(), "statement failed", &lost_, error)) {
+      bool guarded = Guarded();
+      if (guarded && !SetGuard(error)) return false;
+      bool ok = arrays.Execute(stmt.get(), "statement failed", &lost_, error);
+      EndStatement(guarded, ok, trial_run_, error);
+      if (ok) {
         *done = end;
         continue;
       }
@@ -289,36 +371,81 @@ class OdbcConnection : public Connection {
     return true;
   }
 
+  // Inside a transaction where the backend guards statements, a single
+  // SELECT ends by undoing the transaction to its savepoint: its locks go
+  // at once (see EndStatement).
   bool Select(const std::string& sql, BufferedResult* out,
               std::string* error) override {
     out->Clear();
-    std::unique_ptr<Cursor> cursor = SelectUnbuffered(sql, error);
-    return cursor != nullptr && FetchAll(cursor.get(), out, error);
+    bool guarded = Guarded();
+    if (guarded && !SetGuard(error)) return false;
+    bool ok;
+    {
+      std::unique_ptr<Cursor> cursor = OpenCursor(sql, nullptr, error);
+      ok = cursor != nullptr && FetchAll(cursor.get(), out, error);
+    }
+    EndStatement(guarded, ok, trial_run_ || IsSingleSelect(sql), error);
+    return ok;
   }
 
   std::unique_ptr<Cursor> SelectUnbuffered(const std::string& sql,
                                            std::string* error) override {
-    StmtHandle stmt;
-    if (!Run(sql, &stmt, error)) return nullptr;
-    std::vector<std::string> columns;
-    if (!ReadColumnNames(stmt.get(), &columns, error, &lost_)) return nullptr;
-    return std::make_unique<OdbcCursor>(std::move(stmt), std::move(columns),
-                                        wide_, &lost_);
+    bool guarded = Guarded();
+    if (guarded && !SetGuard(error)) return nullptr;
+    std::function<void(bool)> closed;
+    if (own_guards_) {
+      closed = [this, guarded](bool ok) {
+        std::string ignored;
+        EndStatement(guarded, ok, trial_run_, &ignored);
+      };
+    }
+    std::unique_ptr<Cursor> cursor = OpenCursor(sql, closed, error);
+    if (cursor == nullptr) EndStatement(guarded, false, false, error);
+    return cursor;
   }
 
   bool Begin(std::string* error) override {
     if (!SetAutocommit(false, error)) return false;
     in_transaction_ = true;
+    savepoint_live_ = false;
+    aborted_ = false;
     return true;
   }
 
-  bool Commit(std::string* error) override { return End(SQL_COMMIT, error); }
+  bool Commit(std::string* error) override {
+    if (aborted_) {
+      std::string ignored;
+      End(SQL_ROLLBACK, &ignored);
+      *error = kLostTransaction;
+      return false;
+    }
+    return End(SQL_COMMIT, error);
+  }
 
   bool Rollback(std::string* error) override {
     return End(SQL_ROLLBACK, error);
   }
 
   int NativeSyntax() override { return syntax_; }
+
+  // PostgreSQL's shared lock table holds max_locks_per_transaction entries
+  // for each connection and prepared transaction the server allows.
+  int64_t LockTableCapacity(std::string* error) override {
+    if (syntax_ != SYNTAX_POSTGRESQL) return 0;
+    BufferedResult result;
+    if (!Select("SELECT current_setting('max_locks_per_transaction')::bigint "
+                "* (current_setting('max_connections')::bigint + "
+                "current_setting('max_prepared_transactions')::bigint)",
+                &result, error)) {
+      return 0;
+    }
+    Value capacity = result.At(0, 0);
+    if (result.RowCount() != 1 || !capacity.has_value()) {
+      *error = "the size of the lock table cannot be read";
+      return 0;
+    }
+    return strtoll(capacity->c_str(), nullptr, 10);
+  }
 
   // A connection exception in a diagnostic record marks the link lost; so
   // does the driver, where it can tell, through SQL_ATTR_CONNECTION_DEAD.
@@ -358,6 +485,89 @@ class OdbcConnection : public Connection {
  private:
   static constexpr size_t kSeriesArrayRows = 1000;
   static constexpr size_t kSeriesArrayBytes = 4 << 20;
+  static constexpr const char* kSavepoint = "schemon_guard";
+  static constexpr const char* kLostTransaction =
+      "the transaction was rolled back by the database after an earlier "
+      "error; nothing of it was committed";
+
+  // True when the statement about to run gets the backend's savepoint.
+  bool Guarded() const {
+    return own_guards_ && in_transaction_ && (guard_statements_ || trial_run_);
+  }
+
+  // Sets the savepoint before a statement; the one of the statement before
+  // is released first. At most one exists.
+  bool SetGuard(std::string* error) {
+    std::string guard = std::string("SAVEPOINT ") + kSavepoint;
+    if (savepoint_live_) {
+      guard = std::string("RELEASE SAVEPOINT ") + kSavepoint + ";" + guard;
+    }
+    savepoint_live_ = false;
+    if (RunToEnd(guard, error, true)) return true;
+    *error = "cannot set a savepoint: " + *error;
+    return false;
+  }
+
+  // Ends a statement (its handle freed) where the backend guards them.
+  // Inside a transaction, guarded, a failed statement is undone to the
+  // savepoint, which keeps the transaction usable, and a succeeded one too
+  // when undo is set (a read, or a trial run); unguarded, a failure leaves
+  // a transaction that PostgreSQL will not commit. Outside one, a failure
+  // ends the transaction psqlODBC opens itself around a SELECT's cursor,
+  // which it leaves aborted when the driver does not roll back on errors.
+  void EndStatement(bool guarded, bool ok, bool undo, std::string* error) {
+    if (!own_guards_) return;
+    if (!in_transaction_) {
+      std::string ignored;
+      if (!ok && !IsLost()) RunToEnd("ROLLBACK", &ignored, true);
+      return;
+    }
+    if (!guarded) {
+      if (!ok) aborted_ = true;
+      return;
+    }
+    savepoint_live_ = true;
+    if (ok && !undo) return;
+    if (!ok && IsLost()) return;
+    std::string undo_error;
+    if (!RunToEnd(std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint,
+                  &undo_error, true)) {
+      savepoint_live_ = false;
+      aborted_ = true;
+      if (!ok) *error += "; cannot restore the transaction: " + undo_error;
+    }
+  }
+
+  // Runs sql and reads past all its results; no guard. direct runs it
+  // without preparing it first (the savepoint statements need nothing of
+  // a preparation).
+  bool RunToEnd(const std::string& sql, std::string* error,
+                bool direct = false) {
+    StmtHandle stmt;
+    if (!Run(sql, &stmt, error, direct)) return false;
+    for (;;) {
+      SQLRETURN rc = SQLMoreResults(stmt.get());
+      if (rc == SQL_NO_DATA) return true;
+      if (!Ok(rc)) {
+        *error = Diagnostics(SQL_HANDLE_STMT, stmt.get(), "statement failed",
+                             &lost_);
+        return false;
+      }
+    }
+  }
+
+  // Runs a query and returns its cursor; no guard. closed, when given, is
+  // called when the cursor is destroyed.
+  std::unique_ptr<Cursor> OpenCursor(const std::string& sql,
+                                     std::function<void(bool)> closed,
+                                     std::string* error) {
+    StmtHandle stmt;
+    if (!Run(sql, &stmt, error)) return nullptr;
+    std::vector<std::string> columns;
+    if (!ReadColumnNames(stmt.get(), &columns, error, &lost_)) return nullptr;
+    return std::make_unique<OdbcCursor>(std::move(stmt), std::move(columns),
+                                        wide_, &lost_, std::move(closed));
+  }
 
   // Points *values and *lengths at the values of row (null for NULL).
   static void PointAt(const std::vector<Value>& row,
@@ -370,20 +580,23 @@ class OdbcConnection : public Connection {
   }
 
   // Allocates a statement and runs sql on it. SQL_NO_DATA (an UPDATE that
-  // touched no row) is success. Prepared rather than run directly: psqlODBC
-  // guards a prepared statement with its own savepoint even when the text
-  // does not parse, while a directly run one that does not parse loses the
-  // whole transaction.
-  bool Run(const std::string& sql, StmtHandle* stmt, std::string* error) {
+  // touched no row) is success. Wide text is prepared, then executed.
+  bool Run(const std::string& sql, StmtHandle* stmt, std::string* error,
+           bool direct = false) {
     if (!odbc::AllocateStatement(dbc_.get(), stmt, &lost_, error)) {
       return false;
     }
     SQLRETURN rc;
     if (wide_) {
       std::basic_string<SQLWCHAR> wide = ToWide(sql);
-      rc = SQLPrepareW(stmt->get(), &wide[0],
-                       static_cast<SQLINTEGER>(wide.size()));
-      if (Ok(rc)) rc = SQLExecute(stmt->get());
+      if (direct) {
+        rc = SQLExecDirectW(stmt->get(), &wide[0],
+                            static_cast<SQLINTEGER>(wide.size()));
+      } else {
+        rc = SQLPrepareW(stmt->get(), &wide[0],
+                         static_cast<SQLINTEGER>(wide.size()));
+        if (Ok(rc)) rc = SQLExecute(stmt->get());
+      }
     } else {
       std::string narrow = sql;
       rc = SQLExecDirect(stmt->get(), reinterpret_cast<SQLCHAR*>(&narrow[0]),
@@ -409,6 +622,8 @@ class OdbcConnection : public Connection {
 
   bool End(SQLSMALLINT completion, std::string* error) {
     in_transaction_ = false;
+    savepoint_live_ = false;
+    aborted_ = false;
     bool ok = Ok(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), completion));
     if (!ok) {
       *error = Diagnostics(
@@ -434,34 +649,83 @@ class OdbcConnection : public Connection {
   bool wide_ = true;  // text passes as wide characters, else as UTF-8
   bool in_transaction_ = false;
   bool lost_ = false;  // a diagnostic record said the link is gone
+  // The backend guards statements inside a transaction with savepoints of
+  // its own (the driver was told to leave failures to it).
+  bool own_guards_ = false;
+  // Statements run inside a transaction get their savepoint.
+  bool guard_statements_ = true;
+  // Statements run inside a transaction are undone after they ran.
+  bool trial_run_ = false;
+  // The savepoint of the last guarded statement still exists.
+  bool savepoint_live_ = false;
+  // A statement failed unguarded: the transaction can only roll back.
+  bool aborted_ = false;
 };
 
-// Returns whether the connection string sets one of the keys (any case).
-bool HasKey(const std::string& text, std::initializer_list<const char*> keys) {
+// One "key=value" pair of a connection string: its trimmed key and where
+// the pair lies in the text (without the ";" after it).
+struct Pair {
+  std::string key;
+  size_t start;
+  size_t end;
+};
+
+// Splits a connection string into its pairs. A braced value may hold
+// semicolons.
+std::vector<Pair> PairsOf(const std::string& text) {
+  std::vector<Pair> pairs;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find(';', start);
     if (end == std::string::npos) end = text.size();
     std::string pair = text.substr(start, end - start);
-    size_t equals = pair.find('=');
-    std::string key = pair.substr(0, equals);
-    key.erase(0, key.find_first_not_of(" \t"));
-    key.erase(key.find_last_not_of(" \t") + 1);
-    for (const char* candidate : keys) {
-      if (strcasecmp(key.c_str(), candidate) == 0) return true;
-    }
-    // A braced value may hold semicolons.
     size_t brace = pair.find('{');
     if (brace != std::string::npos &&
         pair.find('}', brace) == std::string::npos) {
       end = text.find('}', end);
-      if (end == std::string::npos) break;
-      end = text.find(';', end);
-      if (end == std::string::npos) break;
+      if (end != std::string::npos) end = text.find(';', end);
+      if (end == std::string::npos) end = text.size();
     }
+    std::string key = pair.substr(0, pair.find('='));
+    key.erase(0, key.find_first_not_of(" \t"));
+    key.erase(key.find_last_not_of(" \t") + 1);
+    pairs.push_back({key, start, end});
     start = end + 1;
   }
+  return pairs;
+}
+
+// Returns whether the connection string sets one of the keys (any case).
+bool HasKey(const std::string& text, std::initializer_list<const char*> keys) {
+  for (const Pair& pair : PairsOf(text)) {
+    for (const char* candidate : keys) {
+      if (strcasecmp(pair.key.c_str(), candidate) == 0) return true;
+    }
+  }
   return false;
+}
+
+// Returns the connection string with the backend's keywords in place of
+// any value the text gives them (under their names or abbreviations).
+std::string WithKeywords(const std::string& text,
+                         const std::vector<Keyword>& keywords) {
+  std::string out;
+  for (const Pair& pair : PairsOf(text)) {
+    bool replaced = false;
+    for (const Keyword& keyword : keywords) {
+      replaced = replaced || strcasecmp(pair.key.c_str(), keyword.name) == 0 ||
+                 (keyword.abbreviation != nullptr &&
+                  strcasecmp(pair.key.c_str(), keyword.abbreviation) == 0);
+    }
+    if (replaced || pair.key.empty()) continue;
+    if (!out.empty()) out += ';';
+    out += text.substr(pair.start, pair.end - pair.start);
+  }
+  for (const Keyword& keyword : keywords) {
+    if (!out.empty()) out += ';';
+    out += std::string(keyword.name) + "=" + keyword.value;
+  }
+  return out;
 }
 
 // Writes a value for a connection string, braced when it needs to be.
@@ -489,6 +753,9 @@ class OdbcBackend : public Backend {
  public:
   const char* name() const override { return "odbc"; }
 
+  // Connects as the settings say; when the driver turns out to be one the
+  // backend sets keywords for, connects again with them added to the
+  // connection string (a DSN is then named by the string).
   std::unique_ptr<Connection> Connect(const ConnectParams& params,
                                       std::string* error) override {
     EnvHandle env;
@@ -498,17 +765,9 @@ class OdbcBackend : public Backend {
       *error = "odbc: cannot set up the ODBC driver manager";
       return nullptr;
     }
-    DbcHandle dbc;
-    if (!dbc.Allocate(env.get())) {
-      *error = "odbc: " + Diagnostics(SQL_HANDLE_ENV, env.get(),
-                                      "cannot allocate a connection");
-      return nullptr;
-    }
-    SQLSetConnectAttr(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT,
-                      reinterpret_cast<SQLPOINTER>(30), SQL_IS_UINTEGER);
-    SQLRETURN rc;
+    std::string text;
     if (!params.options.empty()) {
-      std::string text = params.options;
+      text = params.options;
       while (!text.empty() && (text.back() == ';' || text.back() == ' ')) {
         text.pop_back();
       }
@@ -518,33 +777,72 @@ class OdbcBackend : public Backend {
       if (!params.password.empty() && !HasKey(text, {"PWD", "Password"})) {
         text += ";PWD=" + ConnectionValue(params.password);
       }
+    } else if (params.server.empty()) {
+      *error =
+          "odbc: DBServer must name a data source, or DBDrvParams "
+          "hold a connection string";
+      return nullptr;
+    }
+    DbcHandle dbc;
+    if (!Open(env, params, text, &dbc, error)) return nullptr;
+    DriverKind kind = KindOfDriver(dbc.get());
+    std::vector<Keyword> keywords = KeywordsOf(kind);
+    if (!keywords.empty()) {
+      if (text.empty()) {
+        text = "DSN=" + ConnectionValue(params.server);
+        if (!params.login.empty())
+          text += ";UID=" + ConnectionValue(params.login);
+        if (!params.password.empty()) {
+          text += ";PWD=" + ConnectionValue(params.password);
+        }
+      }
+      dbc = DbcHandle();
+      if (!Open(env, params, WithKeywords(text, keywords), &dbc, error)) {
+        return nullptr;
+      }
+    }
+    return std::make_unique<OdbcConnection>(std::move(env), std::move(dbc),
+                                            kind);
+  }
+
+ private:
+  // Connects *dbc by the connection string text, or by the DSN of params
+  // when text is empty. Returns false and fills *error on failure.
+  static bool Open(const EnvHandle& env, const ConnectParams& params,
+                   const std::string& text, DbcHandle* dbc,
+                   std::string* error) {
+    if (!dbc->Allocate(env.get())) {
+      *error = "odbc: " + Diagnostics(SQL_HANDLE_ENV, env.get(),
+                                      "cannot allocate a connection");
+      return false;
+    }
+    SQLSetConnectAttr(dbc->get(), SQL_ATTR_LOGIN_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(30), SQL_IS_UINTEGER);
+    SQLRETURN rc;
+    if (!text.empty()) {
       std::basic_string<SQLWCHAR> wide = ToWide(text);
       SQLSMALLINT length = 0;
-      rc = SQLDriverConnectW(dbc.get(), nullptr, &wide[0],
+      rc = SQLDriverConnectW(dbc->get(), nullptr, &wide[0],
                              static_cast<SQLSMALLINT>(wide.size()), nullptr, 0,
                              &length, SQL_DRIVER_NOPROMPT);
     } else {
-      if (params.server.empty()) {
-        *error =
-            "odbc: DBServer must name a data source, or DBDrvParams "
-            "hold a connection string";
-        return nullptr;
-      }
       std::basic_string<SQLWCHAR> dsn = ToWide(params.server);
       std::basic_string<SQLWCHAR> login = ToWide(params.login);
       std::basic_string<SQLWCHAR> password = ToWide(params.password);
-      rc = SQLConnectW(dbc.get(), &dsn[0], static_cast<SQLSMALLINT>(dsn.size()),
-                       &login[0], static_cast<SQLSMALLINT>(login.size()),
-                       &password[0], static_cast<SQLSMALLINT>(password.size()));
+      rc =
+          SQLConnectW(dbc->get(), &dsn[0], static_cast<SQLSMALLINT>(dsn.size()),
+                      &login[0], static_cast<SQLSMALLINT>(login.size()),
+                      &password[0], static_cast<SQLSMALLINT>(password.size()));
     }
     if (!Ok(rc)) {
-      *error = "odbc: " + WithoutPassword(Diagnostics(SQL_HANDLE_DBC, dbc.get(),
-                                                      "connection failed"),
-                                          params.password);
-      return nullptr;
+      *error = "odbc: " +
+               WithoutPassword(
+                   Diagnostics(SQL_HANDLE_DBC, dbc->get(), "connection failed"),
+                   params.password);
+      return false;
     }
-    dbc.set_connected();
-    return std::make_unique<OdbcConnection>(std::move(env), std::move(dbc));
+    dbc->set_connected();
+    return true;
   }
 };
 

@@ -12,7 +12,6 @@
 // walks every relation it has cached.
 
 #include <libpq-fe.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +22,7 @@
 
 #include "db/driver/backend.h"
 #include "db/driver/bulk.h"
+#include "db/driver/sql_text.h"
 #include "db/driver/statement_shape.h"
 #include "db/driver/syntax.h"
 
@@ -509,27 +509,6 @@ class PgsqlConnection : public Connection {
     PgResult undo(
         Exec(conn_.get(), std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint));
     savepoint_live_ = Succeeded(undo.get());
-  }
-
-  // True when sql is one SELECT statement (a ";" may only end it).
-  static bool IsSingleSelect(const std::string& sql) {
-    size_t start = sql.find_first_not_of(" \t\r\n");
-    if (start == std::string::npos ||
-        strncasecmp(sql.c_str() + start, "SELECT", 6) != 0) {
-      return false;
-    }
-    char quote = 0;
-    for (size_t i = start; i < sql.size(); i++) {
-      char c = sql[i];
-      if (quote != 0) {
-        if (c == quote) quote = 0;
-      } else if (c == '\'' || c == '"') {
-        quote = c;
-      } else if (c == ';') {
-        return sql.find_first_not_of(" \t\r\n;", i) == std::string::npos;
-      }
-    }
-    return true;
   }
 
   // Runs a query of a known shape as a prepared statement with its numbers
