@@ -113,6 +113,41 @@ timed() {
   echo "$backend $nodes $command $elapsed $rss $failed $ok" >>"$RESULTS"
 }
 
+# The floor of every export file: sqlite3 making the file's per-node
+# tables as the export does (the table, its two indexes, then its rows in
+# a transaction of their own), with the export's settings, on the file's
+# schema script.
+file_floor() {
+  local backend=$1 nodes=$2 floor=$WORK/floor.db
+  rm -f "$floor"
+  python3 - "$nodes" >"$WORK/floor.sql" <<'PY'
+import sys
+n = int(sys.argv[1])
+out = sys.stdout
+out.write("PRAGMA synchronous=OFF;\nPRAGMA cache_size=-16384;\n")
+out.write(".read lib/sql/dbschema_sqlite.sql\n")
+for k in range(n):
+    t = "idata_%d" % (100000 + k)
+    out.write("CREATE TABLE %s (item_id integer not null,idata_timestamp "
+              "integer not null,idata_value varchar(255));\n"
+              "CREATE INDEX idx_%s_item_id ON %s(item_id);\n"
+              "CREATE INDEX idx_%s_timestamp_id ON %s(idata_timestamp,item_id);\n"
+              "BEGIN;\nINSERT INTO %s VALUES (1,1699999400,'1'),"
+              "(2,1699999700,'1'),(3,2147480000,'1');\nCOMMIT;\n"
+              % (t, t, t, t, t, t))
+PY
+  /usr/bin/time -v -o "$WORK/time.txt" sqlite3 -bail "$floor" \
+    <"$WORK/floor.sql" >/dev/null
+  local elapsed rss
+  elapsed=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' \
+    "$WORK/time.txt" | awk -F: '{s=0; for (i=1; i<=NF; i++) s=s*60+$i; print s}')
+  rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$WORK/time.txt")
+  printf '%-7s %6d nodes  %-8s %8.1f s  %6.1f MiB  (sqlite3 making the same file)\n' \
+    "$backend" "$nodes" file-floor "$elapsed" "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')"
+  echo "$backend $nodes file-floor $elapsed $rss 0 yes" >>"$RESULTS"
+  rm -f "$floor" "$WORK/floor.sql"
+}
+
 run_size() {
   local backend=$1 nodes=$2 start
   new_database "$backend" scale_source
@@ -123,6 +158,7 @@ run_size() {
     scale_source -f check
   timed "$backend" "$nodes" export "Database export complete." \
     scale_source export "$WORK/scale.export"
+  file_floor "$backend" "$nodes"
   new_database "$backend" scale_target
   timed "$backend" "$nodes" import "Database import complete." \
     scale_target -f import "$WORK/scale.export"
