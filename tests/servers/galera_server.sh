@@ -7,8 +7,9 @@
 #   galera_server.sh start DIR PORT   prints the settings that reach node 1
 #   galera_server.sh stop DIR
 #   galera_server.sh kill DIR N       SIGKILL to node N, returns once gone
-#   galera_server.sh restart DIR N    starts node N again on its data; it
-#                                     rejoins (state transfer) and is synced
+#   galera_server.sh restart DIR N    starts node N again; it rejoins and is
+#                                     synced. A node that was killed gets a
+#                                     full state transfer (see below)
 #   galera_server.sh stop-node DIR N  a clean shutdown of node N
 # Node N uses the ports PORT+10*(N-1) (group communication), +1 (incremental
 # state transfer) and +2 (rsync state transfer). SCHEMON_GALERA_SETTINGS,
@@ -152,12 +153,18 @@ stop_node() {
   fi
 }
 
+# A node killed while it applied a DDL statement was seen to come back
+# (MariaDB 10.11.19, galera 26.4.23) recovering a position past that
+# statement without its effect (a table created by it missing), and then to
+# skip it in the incremental transfer. After a kill the node's saved state
+# is therefore dropped, so that it rejoins with a full state transfer.
 kill_node() {
   local dir=$1 n=$2 pid
   pid=$(node_pid "$dir" "$n")
   [ -n "$pid" ] || die "node $n was never started"
   kill -9 "$pid" 2>/dev/null
   wait_until 30 bash -c "! kill -0 $pid" || die "node $n is still there"
+  rm -f "$dir/node$n/data/grastate.dat" "$dir/node$n/data/gvwstate.dat"
 }
 
 stop() {

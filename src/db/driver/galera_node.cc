@@ -22,9 +22,12 @@ bool Contains(const std::string& text, const char* part) {
 }
 
 // Returns the engine that options name with ENGINE= or TYPE= (blanks
-// around "=" allowed), in upper case; empty when they name none.
+// around "=" allowed), in upper case; empty when they name none. The server
+// takes the last one where there are several.
 std::string NamedEngine(const std::string& options) {
   std::string upper = Upper(options);
+  std::string engine;
+  size_t engine_at = 0;
   for (const char* key : {"ENGINE", "TYPE"}) {
     size_t at = 0;
     while ((at = upper.find(key, at)) != std::string::npos) {
@@ -47,10 +50,13 @@ std::string NamedEngine(const std::string& options) {
               upper[end] == '_')) {
         end++;
       }
-      if (end > p) return upper.substr(p, end - p);
+      if (end > p && (engine.empty() || start > engine_at)) {
+        engine = upper.substr(p, end - p);
+        engine_at = start;
+      }
     }
   }
-  return "";
+  return engine;
 }
 
 }  // namespace
