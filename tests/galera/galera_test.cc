@@ -201,6 +201,36 @@ TEST_P(GaleraTest, ImportCompletesWhileAnotherNodeIsKilled) {
   EXPECT_EQ(GaleraNodesDifference(db_.get(), 3), "") << "before node 3 is back";
 }
 
+// Node 1 cut off from the other two for a few seconds while it loads the
+// big table: the cluster refuses node 1's transaction while node 1 is out
+// of the primary view, a failure it calls temporary, and the import loads
+// the table again once node 1 is back.
+TEST_P(GaleraTest, ImportLoadsATableAgainAfterATemporaryFailure) {
+  FillDatabase(24u << 20);
+  Snapshot original = TakeSnapshot(db_.get());
+  std::string file = dir_ + "/export.db";
+  ASSERT_NE(Run({"export", file}).out.find("Database export complete.\n"),
+            std::string::npos);
+  ChildProcess run;
+  ASSERT_TRUE(run.Start(SchemonPath(),
+                        {"-c", config_path_, "-f", "import", file}));
+  ASSERT_TRUE(run.WaitForOutput("Importing table config_clob\n", 120000))
+      << run.out();
+  db_->Exec("SET GLOBAL wsrep_provider_options='gmcast.isolate=1'");
+  bool warned = run.WaitForOutput("WARNING: temporary failure of the database",
+                                  30000);
+  db_->Exec("SET GLOBAL wsrep_provider_options='gmcast.isolate=0'");
+  ASSERT_TRUE(run.Wait(180000)) << run.out();
+  EXPECT_TRUE(warned) << run.out();
+  EXPECT_NE(run.out().find("; loading table config_clob again in 1 s (try 2 "
+                           "of 6)\n"),
+            std::string::npos)
+      << run.out();
+  EXPECT_NE(run.out().find("Database import complete.\n"), std::string::npos)
+      << run.out().substr(0, 4000);
+  EXPECT_EQ(FirstDifference(original, TakeSnapshot(db_.get())), "");
+}
+
 // Node 3 killed in the middle of an upgrade from version 14; a check with
 // repairs then runs on the two nodes left.
 TEST_P(GaleraTest, UpgradeAndCheckCompleteWhileAnotherNodeIsKilled) {
@@ -219,7 +249,7 @@ TEST_P(GaleraTest, UpgradeAndCheckCompleteWhileAnotherNodeIsKilled) {
   EXPECT_EQ(GaleraNodesDifference(db_.get(), 3), "") << "before node 3 is back";
 }
 
-// The tool's own node killed during an import: the run ends within
+// The tool's own node shut down during an import: the run ends within
 // seconds with the client library's text, as on a single server.
 TEST_P(GaleraTest, ImportEndsAtOnceWhenItsOwnNodeGoesAway) {
   FillDatabase(24u << 20);
@@ -231,25 +261,26 @@ TEST_P(GaleraTest, ImportEndsAtOnceWhenItsOwnNodeGoesAway) {
                         {"-c", config_path_, "-f", "import", file}));
   ASSERT_TRUE(run.WaitForOutput("Importing table config_clob\n", 120000))
       << run.out();
-  KillNode(1);
   auto killed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Cluster("stop-node", 1));
   ASSERT_TRUE(run.Wait(30000)) << run.out();
   double seconds = std::chrono::duration<double>(
                        std::chrono::steady_clock::now() - killed)
                        .count();
-  EXPECT_LT(seconds, 5.0);
+  EXPECT_LT(seconds, 10.0);
   EXPECT_TRUE(run.out().find("ERROR: unable to copy table config_clob into "
-                             "target database\nServer has gone away\n") !=
-                  std::string::npos ||
-              run.out().find("Lost connection to server during query\n") !=
-                  std::string::npos)
+                             "target database\n") != std::string::npos &&
+              (run.out().find("Server has gone away\n") != std::string::npos ||
+               run.out().find("Lost connection to server during query\n") !=
+                   std::string::npos ||
+               run.out().find("Server shutdown in progress\n") !=
+                   std::string::npos))
       << run.out();
   EXPECT_NE(run.out().find("Database import failed.\n"), std::string::npos)
       << run.out();
   // Node 1 rejoins before the comparison; the test's own connection went
   // with it.
   EXPECT_TRUE(Cluster("restart", 1));
-  killed_.clear();
   EXPECT_TRUE(db_->Reconnect());
 }
 

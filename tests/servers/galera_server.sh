@@ -156,15 +156,18 @@ stop_node() {
 # A node killed while it applied a DDL statement was seen to come back
 # (MariaDB 10.11.19, galera 26.4.23) recovering a position past that
 # statement without its effect (a table created by it missing), and then to
-# skip it in the incremental transfer. After a kill the node's saved state
-# is therefore dropped, so that it rejoins with a full state transfer.
+# skip it in the incremental transfer; dropping only grastate.dat did not
+# help (the position is recovered from InnoDB). After a kill the node's data
+# directory is therefore emptied, so that it rejoins with a full state
+# transfer.
 kill_node() {
   local dir=$1 n=$2 pid
   pid=$(node_pid "$dir" "$n")
   [ -n "$pid" ] || die "node $n was never started"
   kill -9 "$pid" 2>/dev/null
   wait_until 30 bash -c "! kill -0 $pid" || die "node $n is still there"
-  rm -f "$dir/node$n/data/grastate.dat" "$dir/node$n/data/gvwstate.dat"
+  rm -rf "$dir/node$n/data" && mkdir "$dir/node$n/data" &&
+    chown mysql: "$dir/node$n/data" || die "cannot empty node $n's data"
 }
 
 stop() {
