@@ -52,6 +52,7 @@ user=mysql
 datadir=$dir/node$n/data
 socket=$dir/node$n/sock
 pid-file=$dir/node$n/pid
+tmpdir=$dir/node$n/tmp
 log-error=$dir/node$n/log.err
 skip-networking
 character-set-server=utf8mb4
@@ -80,8 +81,10 @@ run_node() {
   local dir=$1 n=$2 extra=${3:-}
   local settings
   settings=$(cat "$dir/settings" 2>/dev/null)
+  # The node and its state transfer scripts run as user mysql, which may not
+  # write into the caller's TMPDIR.
   # shellcheck disable=SC2086
-  mariadbd --defaults-file="$dir/node$n/my.cnf" $extra $settings \
+  TMPDIR=$dir/node$n/tmp mariadbd --defaults-file="$dir/node$n/my.cnf" $extra $settings \
     </dev/null >/dev/null 2>&1 &
   echo $! >"$dir/node$n/server.pid"
   local pid=$!
@@ -109,13 +112,14 @@ start() {
   echo "$port" >"$dir/port"
   local n
   for n in $(seq 1 $nodes); do
-    mkdir -p "$dir/node$n" && chown mysql: "$dir/node$n" ||
+    mkdir -p "$dir/node$n/tmp" &&
+      chown mysql: "$dir/node$n" "$dir/node$n/tmp" ||
       die "cannot make $dir/node$n"
     write_options "$dir" "$n" "$port"
   done
   # Only the first node needs system tables: the others receive the whole
   # data directory from it by state transfer.
-  if ! mariadb-install-db --no-defaults --user=mysql \
+  if ! TMPDIR=$dir/node1/tmp mariadb-install-db --no-defaults --user=mysql \
       --datadir="$dir/node1/data" --auth-root-authentication-method=normal \
       --skip-test-db >"$dir/install.log" 2>&1; then
     cat "$dir/install.log" >&2
