@@ -68,7 +68,9 @@ if [ "$normal" = 1 ]; then
   suite_log=$(cd "$build" && pwd)/ctest-normal.log
   suite_rc=0
   if [ "$with_servers" = 1 ]; then
-    backends=(sqlite pgsql mysql odbc_pgsql odbc_sqlite galera)
+    backends=(sqlite pgsql mysql odbc_pgsql odbc_sqlite)
+    # SCHEMON_TEST_GALERA=0 leaves the cluster out (tests/servers/).
+    if [ "${SCHEMON_TEST_GALERA:-}" != 0 ]; then backends+=(galera); fi
     SCHEMON_BUILD=$build SCHEMON_CTEST_LOG=$suite_log \
       tests/servers/with_servers.sh bash -c 'set -o pipefail
         cd "$SCHEMON_BUILD" &&

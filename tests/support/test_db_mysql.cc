@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 
 #include "db/driver/syntax.h"
 #include "support/test_db.h"
@@ -103,8 +103,7 @@ bool DescribeNode(driver::Connection* conn, std::vector<std::string>* lines,
       return false;
     }
     for (const auto& row : result.rows) {
-      lines->push_back("checksum " + table + " " +
-                       row[1].value_or("<null>"));
+      lines->push_back("checksum " + table + " " + row[1].value_or("<null>"));
     }
   }
   // In one order whatever collation each node sorts names by.

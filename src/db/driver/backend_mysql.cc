@@ -304,9 +304,9 @@ class MysqlConnection : public Connection {
     unsigned int code = mysql_errno(mysql_.get());
     std::string text = code != 0 ? ErrorText(mysql_.get()) : last_text_;
     if (code == 0) code = last_code_;
-    return !IsLinkError(code) && (code == ER_LOCK_DEADLOCK ||
-                                  (galera_.on && GaleraNode::IsTemporaryFailure(
-                                                     code, text)));
+    return !IsLinkError(code) &&
+           (code == ER_LOCK_DEADLOCK ||
+            (galera_.on && GaleraNode::IsTemporaryFailure(code, text)));
   }
 
   // The error of the last call on the handle tells; it is remembered, since
@@ -677,9 +677,8 @@ class MysqlBackend : public Backend {
       return nullptr;
     }
     std::string streaming = galera.SessionStatement();
-    if (!streaming.empty() &&
-        mysql_real_query(mysql.get(), streaming.data(), streaming.size()) !=
-            0) {
+    if (!streaming.empty() && mysql_real_query(mysql.get(), streaming.data(),
+                                               streaming.size()) != 0) {
       *error = "mysql: cannot set streaming replication for the session: " +
                ErrorText(mysql.get());
       return nullptr;

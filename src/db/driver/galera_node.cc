@@ -34,9 +34,9 @@ std::string NamedEngine(const std::string& options) {
       size_t start = at;
       at += strlen(key);
       // A whole word only: not the end of DEFAULT_TYPE or a column name.
-      if (start > 0 && (std::isalnum(static_cast<unsigned char>(
-                            upper[start - 1])) ||
-                        upper[start - 1] == '_')) {
+      if (start > 0 &&
+          (std::isalnum(static_cast<unsigned char>(upper[start - 1])) ||
+           upper[start - 1] == '_')) {
         continue;
       }
       size_t p = at;
@@ -138,8 +138,8 @@ std::string GaleraNode::UnreplicatedTableReason(
            "does not replicate Aria tables (wsrep_mode lacks "
            "REPLICATE_ARIA): a new table would exist on this node only";
   }
-  return std::string(intro) + "replicates only InnoDB tables: a new " +
-         engine + " table would exist on this node only";
+  return std::string(intro) + "replicates only InnoDB tables: a new " + engine +
+         " table would exist on this node only";
 }
 
 bool GaleraNode::IsTemporaryFailure(unsigned int code,

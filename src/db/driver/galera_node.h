@@ -17,12 +17,12 @@
 namespace driver {
 
 struct GaleraNode {
-  bool on = false;             // wsrep_on, with a provider loaded
-  int64_t max_ws_size = 0;     // wsrep_max_ws_size, bytes
-  int64_t max_ws_rows = 0;     // wsrep_max_ws_rows, 0 for no limit
-  std::string mode;            // wsrep_mode, upper case
+  bool on = false;                // wsrep_on, with a provider loaded
+  int64_t max_ws_size = 0;        // wsrep_max_ws_size, bytes
+  int64_t max_ws_rows = 0;        // wsrep_max_ws_rows, 0 for no limit
+  std::string mode;               // wsrep_mode, upper case
   bool replicate_myisam = false;  // the older wsrep_replicate_myisam
-  std::string default_engine;  // default_storage_engine
+  std::string default_engine;     // default_storage_engine
 
   // Reads the variables of the server behind mysql into *node. Returns
   // false and fills *error when the query fails; a server without Galera

@@ -29,8 +29,8 @@ TEST(GaleraNodeTest, TablesThatWouldStayOnOneNode) {
       {" TYPE=MyISAM", "", "INNODB", "does not replicate MyISAM tables"},
       {" TYPE=MyISAM", "STRICT_REPLICATION,REPLICATE_MYISAM", "INNODB",
        nullptr},
-      {"CREATE TABLE idata_%d (item_id integer) engine = aria", "",
-       "INNODB", "does not replicate Aria tables"},
+      {"CREATE TABLE idata_%d (item_id integer) engine = aria", "", "INNODB",
+       "does not replicate Aria tables"},
       {"CREATE TABLE t (a int) ENGINE=Aria", "REPLICATE_ARIA", "INNODB",
        nullptr},
       {"CREATE TABLE t (a int) ENGINE=MEMORY", "", "INNODB",
@@ -46,8 +46,7 @@ TEST(GaleraNodeTest, TablesThatWouldStayOnOneNode) {
       {"CREATE TABLE t (a int) ENGINE=MyISAM ENGINE=InnoDB", "", "INNODB",
        nullptr},
       // Not an engine option: a column named like one.
-      {"CREATE TABLE t (data_type int, my_engine int)", "", "INNODB",
-       nullptr},
+      {"CREATE TABLE t (data_type int, my_engine int)", "", "INNODB", nullptr},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.options);
