@@ -29,6 +29,8 @@ cleanup() {
   trap - EXIT INT TERM
   "$here/pgsql_server.sh" stop "$root/pgsql"
   "$here/mysql_server.sh" stop "$root/mysql"
+  # A cluster still starting is let finish, so that its nodes can be stopped.
+  [ -z "${galera_start:-}" ] || wait "$galera_start" 2>/dev/null
   "$here/galera_server.sh" stop "$root/galera"
   rm -rf "$root"
 }
@@ -40,24 +42,30 @@ trap 'exit 143' TERM
 export SCHEMON_TEST_PASSWORD_USER=schemon_pw
 export SCHEMON_TEST_PASSWORD="pw-$(head -c 8 /dev/urandom | od -An -tx1 | tr -d ' \n')"
 
-pgsql=$("$here/pgsql_server.sh" start "$root/pgsql" "$pg_port") || exit 1
-mysql=$("$here/mysql_server.sh" start "$root/mysql") || exit 1
-"$here/odbc_registration.sh" "$root/odbc" "$root/pgsql" "$pg_port" || exit 1
-
-# The 23 ports from the first one must be free on loopback.
+# The cluster takes longest to start: it starts while the others do.
 ports_free() {
   ! ss -Htan "( sport >= :$1 and sport <= :$(($1 + 22)) )" 2>/dev/null |
     grep -q .
 }
-galera=""
+galera="" galera_start=""
 if [ "${SCHEMON_TEST_GALERA:-}" != 0 ]; then
   galera_port=${SCHEMON_TEST_GALERA_PORT:-}
   while [ -z "$galera_port" ]; do
     galera_port=$((20000 + RANDOM % 30000))
     ports_free "$galera_port" || galera_port=""
   done
-  galera=$(SCHEMON_GALERA_SETTINGS="--wsrep-max-ws-size=2097152" \
-    "$here/galera_server.sh" start "$root/galera" "$galera_port") || exit 1
+  SCHEMON_GALERA_SETTINGS="--wsrep-max-ws-size=2097152" \
+    "$here/galera_server.sh" start "$root/galera" "$galera_port" \
+    >"$root/galera.settings" &
+  galera_start=$!
+fi
+
+pgsql=$("$here/pgsql_server.sh" start "$root/pgsql" "$pg_port") || exit 1
+mysql=$("$here/mysql_server.sh" start "$root/mysql") || exit 1
+"$here/odbc_registration.sh" "$root/odbc" "$root/pgsql" "$pg_port" || exit 1
+if [ -n "$galera_start" ]; then
+  wait "$galera_start" || exit 1
+  galera=$(cat "$root/galera.settings")
 fi
 
 export SCHEMON_TEST_PGSQL=$pgsql
