@@ -11,7 +11,7 @@ shift
 
 counts=""
 missing=()
-for backend in sqlite pgsql mysql odbc_pgsql odbc_sqlite; do
+for backend in sqlite pgsql mysql odbc_pgsql odbc_sqlite galera; do
   # "12/900 Test #12: Backends/Suite.Test/pgsql  # GetParam() = pgsql ...
   # Passed"; the name ends at the blank after the backend. A test that ran
   # passed, failed, timed out or crashed; "Skipped" and "Not Run" did not.

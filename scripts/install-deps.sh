@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing schemon need.
 # Usage: scripts/install-deps.sh [--servers] [--hardening] [--packaging]
-#   --servers    also the PostgreSQL and MariaDB servers and the ODBC drivers
-#                that the full test suite starts.
+#   --servers    also the PostgreSQL and MariaDB servers, the Galera
+#                provider with what its state transfers use (rsync,
+#                mariabackup) and the ODBC drivers that the full test suite
+#                starts.
 #   --hardening  also clang and its sanitizer and libFuzzer runtimes, for the
 #                sanitizer build and tests/fuzz.
 #   --packaging  also what building and checking the Debian package needs
@@ -15,7 +17,8 @@ for option in "$@"; do
   case "$option" in
     --servers)
       packages+=(postgresql mariadb-server mariadb-client odbc-postgresql
-                 libsqliteodbc unixodbc) ;;
+                 libsqliteodbc unixodbc galera-4 rsync mariadb-backup
+                 iproute2) ;;
     --hardening) packages+=(clang libclang-rt-dev) ;;
     --packaging) packages+=(dpkg-dev lintian groff-base file) ;;
     *) echo "install-deps: unknown option $option" >&2; exit 1 ;;

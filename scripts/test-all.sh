@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds schemon and runs every test: on SQLite, and on throwaway PostgreSQL
-# and MariaDB servers (also through ODBC) that it starts and stops itself,
+# and MariaDB servers (also through ODBC) and a three-node MariaDB Galera
+# cluster (the tests of the Galera group) that it starts and stops itself,
 # and builds and checks the Debian package (scripts/package-check.sh).
 # Then builds it again with AddressSanitizer and UndefinedBehaviorSanitizer
 # (clang) and runs the whole suite once more on SQLite, and runs each fuzz
@@ -68,6 +69,8 @@ if [ "$normal" = 1 ]; then
   suite_rc=0
   if [ "$with_servers" = 1 ]; then
     backends=(sqlite pgsql mysql odbc_pgsql odbc_sqlite)
+    # SCHEMON_TEST_GALERA=0 leaves the cluster out (tests/servers/).
+    if [ "${SCHEMON_TEST_GALERA:-}" != 0 ]; then backends+=(galera); fi
     SCHEMON_BUILD=$build SCHEMON_CTEST_LOG=$suite_log \
       tests/servers/with_servers.sh bash -c 'set -o pipefail
         cd "$SCHEMON_BUILD" &&

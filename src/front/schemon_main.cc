@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "db/driver/driver.h"
 #include "front/command_table.h"
@@ -131,6 +132,21 @@ int SchemonMain(int argc, char* argv[]) {
       DBDisconnect(g_hDbConnection);
       DBUnloadDriver();
       return EXIT_SYNTAX;
+    }
+  }
+  // A table made with the options must be kept like any other: a node of a
+  // replicating cluster that would keep it to itself refuses them before
+  // anything is changed.
+  if (g_pszTableOptions[0] != 0) {
+    std::string reason =
+        DBUnreplicatedTableReason(g_hDbConnection, g_pszTableOptions);
+    if (!reason.empty()) {
+      printf("ERROR: table option%s refused: %s\n", g_pszTableOptions,
+             reason.c_str());
+      DBDisconnect(g_hDbConnection);
+      g_hDbConnection = nullptr;
+      DBUnloadDriver();
+      return EXIT_USAGE;
     }
   }
   command->handler(argument);

@@ -5,7 +5,8 @@
 
 // Exit codes.
 #define EXIT_RUN_DONE 0  // a handler ran, whatever its outcome
-#define EXIT_USAGE 1     // -h, -v, bad option or command
+#define EXIT_USAGE 1     // -h, -v, bad option or command; a table option
+                         // the database would not replicate
 #define EXIT_CONFIG 2    // configuration file not loaded
 #define EXIT_DRIVER 3    // driver not loaded
 #define EXIT_CONNECT 4   // connection failed

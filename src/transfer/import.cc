@@ -10,6 +10,7 @@
 #include "db/driver/sqlite_open.h"
 #include "db/exec.h"
 #include "db/lock.h"
+#include "db/retry.h"
 #include "front/globals.h"
 #include "transfer/clear.h"
 #include "transfer/core_tables.h"
@@ -205,6 +206,16 @@ CopyOutcome CopyTable(sqlite3* file, const char* table, bool bulk_wanted,
   return outcome;
 }
 
+// On a node of a replicating cluster, the per-node tables must be made with
+// a storage engine that the cluster copies to the other nodes.
+bool CheckNodeTablesReplicated(const NodeTableFormats& formats) {
+  std::string reason =
+      DBUnreplicatedTableReason(g_hDbConnection, formats.create.c_str());
+  if (reason.empty()) return true;
+  printf("ERROR: IDataTableCreationCommand refused: %s\n", reason.c_str());
+  return false;
+}
+
 bool ImportAll(sqlite3* file) {
   int version = 0;
   char* message = nullptr;
@@ -229,7 +240,8 @@ bool ImportAll(sqlite3* file) {
   // it was.
   NodeTableFormats formats;
   if (!CheckSchemaAndLock() || !ReadNodeTableFormats(&formats) ||
-      !CheckImportFile(file, formats) || !ClearValidatedDatabase()) {
+      !CheckNodeTablesReplicated(formats) || !CheckImportFile(file, formats) ||
+      !ClearValidatedDatabase()) {
     return false;
   }
   for (int i = 0; g_apszCoreTables[i] != nullptr; i++) {
@@ -278,13 +290,24 @@ bool BeginTableTransaction() {
   return false;
 }
 
-}  // namespace
-
-bool ImportTable(sqlite3* file, const char* table) {
-  printf("Importing table %s\n", table);
-  if (!BeginTableTransaction()) return false;
+// Loads table in one transaction, as ImportTable. On a failure that the
+// database called temporary, *error is its text and *temporary is set, and
+// the transaction has been rolled back.
+bool LoadTable(sqlite3* file, const char* table, bool* temporary,
+               std::string* error) {
+  if (!BeginTableTransaction()) {
+    *temporary = DBFailureIsTemporary(g_hDbConnection);
+    *error = DBGetLastError(g_hDbConnection);
+    return false;
+  }
   std::string bulk_error;
   CopyOutcome outcome = CopyTable(file, table, !g_bShowQueries, &bulk_error);
+  if (outcome == COPY_BULK_FAILED && DBFailureIsTemporary(g_hDbConnection)) {
+    *temporary = true;
+    *error = bulk_error;
+    DBRollback(g_hDbConnection);
+    return false;
+  }
   if (outcome == COPY_BULK_FAILED && ConnectionLost()) {
     // Nothing reaches the database any more, so the copy cannot be tried
     // again row by row: the fast path's failure is all there is to say.
@@ -300,15 +323,41 @@ bool ImportTable(sqlite3* file, const char* table) {
     outcome = CopyTable(file, table, false, &bulk_error);
   }
   if (outcome != COPY_DONE) {
+    *temporary = DBFailureIsTemporary(g_hDbConnection);
     DBRollback(g_hDbConnection);
     return false;
   }
   if (!DBCommit(g_hDbConnection)) {
+    *temporary = DBFailureIsTemporary(g_hDbConnection);
+    *error = DBGetLastError(g_hDbConnection);
+    if (*temporary) return false;
     printf("ERROR: unable to commit transaction in target database\n");
     PrintDatabaseText(DBGetLastError(g_hDbConnection));
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+// A table's transaction that the database undid for a temporary reason (a
+// cluster forming a new view after losing a node) runs again from its
+// start; nothing of it took effect.
+bool ImportTable(sqlite3* file, const char* table) {
+  printf("Importing table %s\n", table);
+  std::string what = std::string("loading table ") + table;
+  for (int attempt = 1;; attempt++) {
+    bool temporary = false;
+    std::string error;
+    if (LoadTable(file, table, &temporary, &error)) return true;
+    if (!temporary || !WaitBeforeRetry(attempt, what.c_str(), error.c_str())) {
+      if (temporary) {
+        printf("ERROR: unable to load table %s into target database\n", table);
+        PrintDatabaseText(error.c_str());
+      }
+      return false;
+    }
+  }
 }
 
 bool ImportNodeDataTables(sqlite3* file, const NodeTableFormats& formats) {

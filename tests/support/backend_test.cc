@@ -71,6 +71,10 @@ void BackendTest::TearDown() {
   g_bContinueOnError = 0;
   g_pszTableOptions = "";
   g_nDbSyntax = 0;
+  // Whatever a test of the Galera group did, the three nodes end equal.
+  if (db_ != nullptr && GetParam().name == "galera" && !HasFatalFailure()) {
+    EXPECT_EQ(GaleraNodesDifference(db_.get()), "");
+  }
   db_.reset();
   RemoveTree(dir_);
 }

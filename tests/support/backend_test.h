@@ -54,6 +54,23 @@ class BackendTest : public ::testing::TestWithParam<BackendUnderTest> {
         return info.param.name;                                    \
       })
 
+// Instantiates the suite for every backend and for the galera backend (a
+// test of the Galera group).
+#define INSTANTIATE_BACKEND_SUITE_WITH_GALERA(Suite)               \
+  INSTANTIATE_TEST_SUITE_P(                                        \
+      Backends, Suite, ::testing::ValuesIn(AllBackendsAndGalera()), \
+      [](const ::testing::TestParamInfo<BackendUnderTest>& info) { \
+        return info.param.name;                                    \
+      })
+
+// Instantiates the suite for the galera backend only.
+#define INSTANTIATE_GALERA_SUITE(Suite)                            \
+  INSTANTIATE_TEST_SUITE_P(                                        \
+      Backends, Suite, ::testing::ValuesIn(GaleraBackendOnly()),   \
+      [](const ::testing::TestParamInfo<BackendUnderTest>& info) { \
+        return info.param.name;                                    \
+      })
+
 // Returns a fresh temporary directory.
 std::string MakeTempDir();
 // Returns the whole content of a file; a file that cannot be read fails the

@@ -132,6 +132,23 @@ std::vector<BackendUnderTest> AllBackends() {
   return all;
 }
 
+std::vector<BackendUnderTest> GaleraBackendOnly() {
+  std::vector<BackendUnderTest> list;
+  AddGaleraBackend(&list);
+  if (list.empty()) {
+    list.push_back({"galera", SYNTAX_MYSQL, nullptr,
+                    "SCHEMON_TEST_GALERA is not set"});
+  }
+  return list;
+}
+
+std::vector<BackendUnderTest> AllBackendsAndGalera() {
+  std::vector<BackendUnderTest> all = AllBackends();
+  std::vector<BackendUnderTest> galera = GaleraBackendOnly();
+  all.insert(all.end(), galera.begin(), galera.end());
+  return all;
+}
+
 std::string BackendName(const BackendUnderTest& backend) {
   return backend.name;
 }

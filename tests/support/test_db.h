@@ -98,6 +98,15 @@ std::vector<BackendUnderTest> EnabledBackends();
 // why.
 std::vector<BackendUnderTest> AllBackends();
 
+// Returns the one entry of the backend "galera": the mysql backend on
+// node 1 of the three-node Galera cluster of the run (SCHEMON_TEST_GALERA),
+// or, without one, the entry that says so. Only the suites of the Galera
+// group run on it (INSTANTIATE_GALERA_SUITE), not the whole suite again.
+std::vector<BackendUnderTest> GaleraBackendOnly();
+
+// AllBackends and then the galera entry: every backend a test can name.
+std::vector<BackendUnderTest> AllBackendsAndGalera();
+
 // Used by the googletest parameter name generator.
 std::string BackendName(const BackendUnderTest& backend);
 
@@ -107,6 +116,14 @@ void AddSqliteBackend(std::vector<BackendUnderTest>* list);
 void AddPgsqlBackend(std::vector<BackendUnderTest>* list);
 void AddMysqlBackend(std::vector<BackendUnderTest>* list);
 void AddOdbcBackends(std::vector<BackendUnderTest>* list);
+void AddGaleraBackend(std::vector<BackendUnderTest>* list);
+
+// Returns, for a database of the galera backend, the first difference of
+// its tables (names, engines, columns, rows by CHECKSUM TABLE) between
+// node 1 and nodes 2 and 3 (but node absent, a node that is down), each
+// read once it has applied what node 1 committed; "" when they hold the
+// same. Not a galera database: "".
+std::string GaleraNodesDifference(TestDatabase* db, int absent = 0);
 
 // Returns a name unique to this process and call, usable as a database name.
 std::string UniqueDatabaseName();

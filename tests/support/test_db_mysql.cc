@@ -1,10 +1,13 @@
 // MySQL/MariaDB test databases: one new database per test on the server
 // named by SCHEMON_TEST_MYSQL ("socket=PATH user=NAME", or "host=H port=N
 // user=NAME"; written by tests/servers/with_servers.sh), dropped again when
-// the test ends.
+// the test ends. The galera backend is the same on node 1 of the cluster
+// named by SCHEMON_TEST_GALERA (and SCHEMON_TEST_GALERA_DIR, the cluster's
+// directory, whose nodeN/sock reach the other nodes).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,6 +55,8 @@ class MysqlTestDatabase : public ServerTestDatabase {
         });
   }
 
+  const std::string& name() const { return name_; }
+
   std::string ConfigText() const override {
     return "DBDriver = mysql\nDBServer = " + server_.host +
            "\nDBName = " + name_ + "\nDBLogin = " + server_.user +
@@ -61,6 +66,88 @@ class MysqlTestDatabase : public ServerTestDatabase {
  private:
   MysqlTestServer server_;
   std::string name_;
+};
+
+// Every line that describes the database's tables on one node, sorted:
+// names and engines, columns, indexes, and each table's CHECKSUM TABLE.
+bool DescribeNode(driver::Connection* conn, std::vector<std::string>* lines,
+                  std::string* error) {
+  driver::BufferedResult result;
+  // The node first applies what the cluster committed before this read.
+  if (!conn->Execute("SET SESSION wsrep_sync_wait=1", error) ||
+      !conn->Select("SELECT 1", &result, error)) {
+    return false;
+  }
+  static const char* const kQueries[] = {
+      "SELECT table_name,engine FROM information_schema.tables WHERE "
+      "table_schema=DATABASE() ORDER BY table_name",
+      "SELECT table_name,column_name,column_type,is_nullable,column_default "
+      "FROM information_schema.columns WHERE table_schema=DATABASE() ORDER "
+      "BY table_name,ordinal_position",
+      "SELECT table_name,index_name,seq_in_index,column_name,non_unique FROM "
+      "information_schema.statistics WHERE table_schema=DATABASE() ORDER BY "
+      "table_name,index_name,seq_in_index",
+  };
+  std::vector<std::string> tables;
+  for (const char* query : kQueries) {
+    if (!conn->Select(query, &result, error)) return false;
+    for (const auto& row : result.rows) {
+      std::string line;
+      for (const auto& value : row) line += value.value_or("<null>") + " ";
+      lines->push_back(line);
+      if (query == kQueries[0]) tables.push_back(row[0].value_or(""));
+    }
+  }
+  for (const std::string& table : tables) {
+    if (!conn->Select("CHECKSUM TABLE `" + table + "`", &result, error)) {
+      return false;
+    }
+    for (const auto& row : result.rows) {
+      lines->push_back("checksum " + table + " " + row[1].value_or("<null>"));
+    }
+  }
+  // In one order whatever collation each node sorts names by.
+  std::sort(lines->begin(), lines->end());
+  return true;
+}
+
+class GaleraTestDatabase : public MysqlTestDatabase {
+ public:
+  GaleraTestDatabase(const MysqlTestServer& server, std::string cluster_dir)
+      : MysqlTestDatabase(server), cluster_dir_(std::move(cluster_dir)) {}
+
+  std::string NodesDifference(int absent) {
+    std::vector<std::string> first;
+    for (int node = 1; node <= 3; node++) {
+      if (node == absent) continue;
+      MysqlTestServer server;
+      server.options =
+          "socket=" + cluster_dir_ + "/node" + std::to_string(node) + "/sock";
+      std::string error;
+      std::unique_ptr<driver::Connection> conn =
+          ConnectMysql(server, name(), &error);
+      std::vector<std::string> lines;
+      if (conn == nullptr || !DescribeNode(conn.get(), &lines, &error)) {
+        return "node " + std::to_string(node) + ": " + error;
+      }
+      if (node == 1) {
+        first = lines;
+        continue;
+      }
+      for (size_t i = 0; i < std::max(first.size(), lines.size()); i++) {
+        std::string a = i < first.size() ? first[i] : "<nothing>";
+        std::string b = i < lines.size() ? lines[i] : "<nothing>";
+        if (a != b) {
+          return "node 1 holds \"" + a + "\", node " + std::to_string(node) +
+                 " \"" + b + "\"";
+        }
+      }
+    }
+    return "";
+  }
+
+ private:
+  std::string cluster_dir_;
 };
 
 MysqlTestServer ServerFromSettings(
@@ -101,4 +188,23 @@ void AddMysqlBackend(std::vector<BackendUnderTest>* list) {
                          new MysqlTestDatabase(server));
                    },
                    ""});
+}
+
+void AddGaleraBackend(std::vector<BackendUnderTest>* list) {
+  auto settings = ServerSettingsFromEnv("SCHEMON_TEST_GALERA");
+  const char* dir = getenv("SCHEMON_TEST_GALERA_DIR");
+  if (!settings || dir == nullptr || *dir == 0) return;
+  MysqlTestServer server = ServerFromSettings(*settings);
+  std::string cluster_dir = dir;
+  list->push_back({"galera", SYNTAX_MYSQL,
+                   [server, cluster_dir](const std::string&) {
+                     return std::unique_ptr<TestDatabase>(
+                         new GaleraTestDatabase(server, cluster_dir));
+                   },
+                   ""});
+}
+
+std::string GaleraNodesDifference(TestDatabase* db, int absent) {
+  auto* galera = dynamic_cast<GaleraTestDatabase*>(db);
+  return galera != nullptr ? galera->NodesDifference(absent) : "";
 }

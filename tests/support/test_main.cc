@@ -16,7 +16,7 @@
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (!::testing::GTEST_FLAG(list_tests)) {
-    std::vector<BackendUnderTest> backends = AllBackends();
+    std::vector<BackendUnderTest> backends = AllBackendsAndGalera();
     std::string filter = ::testing::GTEST_FLAG(filter);
     std::string reason = DisabledBackendOfTest(filter, backends);
     if (!reason.empty()) {

@@ -327,6 +327,8 @@ class UpgradeKillTest : public UpgradeTest {
 };
 
 TEST_P(UpgradeKillTest, From63EveryKillIsResumedAndNoRowIsLost) {
+  // The Galera group runs the longer upgrade from 14 only.
+  if (GetParam().name == "galera") GTEST_SKIP() << "not in the Galera group";
   KillAndCompare(
       63, {76, 78, 80, 86},
       {{"cond_dci_map", "SELECT COUNT(*) FROM cond_dci_map"},
@@ -341,6 +343,6 @@ TEST_P(UpgradeKillTest, From14EveryKillIsResumedAndNoRowIsLost) {
                    "SELECT COUNT(*) FROM policy_event_list"}});
 }
 
-INSTANTIATE_BACKEND_SUITE(UpgradeKillTest);
+INSTANTIATE_BACKEND_SUITE_WITH_GALERA(UpgradeKillTest);
 
 }  // namespace

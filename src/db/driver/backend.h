@@ -159,6 +159,29 @@ class Connection {
   // does not tell. *error is filled when reading it failed (0 is returned).
   virtual int64_t LockTableCapacity(std::string* /*error*/) { return 0; }
 
+  // Returns why a table made with options (the text appended to its CREATE
+  // TABLE, such as " TYPE=MyISAM" or a whole CREATE TABLE statement) would
+  // exist on the connected server only: the server is a node of a cluster
+  // that copies every change to the other nodes, but not changes of tables
+  // of that storage engine. Empty when such a table is kept like any other
+  // (always, where the database is no such node).
+  virtual std::string UnreplicatedTableReason(const std::string& /*options*/) {
+    return "";
+  }
+
+  // Returns the most rows one transaction may change on the server, 0 when
+  // it sets no limit. (A limit on a transaction's size in bytes is kept by
+  // the backend itself, see backend_mysql.cc.)
+  virtual int64_t TransactionRowLimit() { return 0; }
+
+  // Returns true when the last failure, asked right after it (a failed
+  // Commit counts, although it rolls back), is one the database reports as
+  // temporary and after which nothing of the open transaction, or of the
+  // statement run outside one, has taken effect: a deadlock, a cluster
+  // forming a new view, a certification conflict. Running the transaction
+  // again from its start may then succeed. False for a lost connection.
+  virtual bool FailureIsTemporary() { return false; }
+
   // Returns true once the link to the database is gone (the server closed
   // the connection, went away or the network failed): every later call
   // fails as well. Asked right after a failure, which may be the one that

@@ -5,7 +5,9 @@
 // write_timeout (seconds), compress=1, ssl=1 (refuse an unencrypted
 // connection), ssl_ca, ssl_cert, ssl_key, ssl_verify=1 (check the server's
 // certificate). The connection always uses utf8mb4 and strict mode
-// (STRICT_ALL_TABLES added to the server's sql_mode).
+// (STRICT_ALL_TABLES added to the server's sql_mode). On a node of a Galera
+// cluster the session streams its transactions in fragments within the
+// node's write-set limit (galera_node.h).
 
 #include <errmsg.h>
 #include <mysql.h>
@@ -20,6 +22,7 @@
 
 #include "db/driver/backend.h"
 #include "db/driver/bulk.h"
+#include "db/driver/galera_node.h"
 #include "db/driver/syntax.h"
 
 namespace driver {
@@ -125,7 +128,8 @@ class MysqlCursor : public Cursor {
 
 class MysqlConnection : public Connection {
  public:
-  explicit MysqlConnection(MysqlHandle mysql) : mysql_(std::move(mysql)) {}
+  MysqlConnection(MysqlHandle mysql, GaleraNode galera)
+      : mysql_(std::move(mysql)), galera_(std::move(galera)) {}
 
   bool Execute(const std::string& sql, std::string* error) override {
     if (!Send(sql, error)) return false;
@@ -242,6 +246,7 @@ class MysqlConnection : public Connection {
   // autocommit on it would be committed statement by statement.
   bool Begin(std::string* error) override {
     transaction_lost_ = false;
+    last_code_ = 0;
     if (mysql_autocommit(mysql_.get(), 0) != 0) return Failed(error);
     if (!Execute("START TRANSACTION", error)) {
       mysql_autocommit(mysql_.get(), 1);
@@ -279,6 +284,26 @@ class MysqlConnection : public Connection {
   }
 
   int NativeSyntax() override { return SYNTAX_MYSQL; }
+
+  std::string UnreplicatedTableReason(const std::string& options) override {
+    return galera_.UnreplicatedTableReason(options);
+  }
+
+  int64_t TransactionRowLimit() override {
+    return galera_.on ? galera_.max_ws_rows : 0;
+  }
+
+  // The handle's own error when it still has one (a bulk insert's failure
+  // reaches only the handle), else the last one reported, which a failed
+  // commit's rollback does not clear.
+  bool FailureIsTemporary() override {
+    unsigned int code = mysql_errno(mysql_.get());
+    std::string text = code != 0 ? ErrorText(mysql_.get()) : last_text_;
+    if (code == 0) code = last_code_;
+    return !IsLinkError(code) &&
+           (code == ER_LOCK_DEADLOCK ||
+            (galera_.on && GaleraNode::IsTemporaryFailure(code, text)));
+  }
 
   // The error of the last call on the handle tells; it is remembered, since
   // a later successful call (there is none on a lost link) would clear it.
@@ -445,6 +470,7 @@ class MysqlConnection : public Connection {
     const char* text = mysql_stmt_error(stmt);
     *error = text != nullptr && *text != 0 ? text : "unknown MySQL error";
     if (IsLinkError(code)) lost_ = true;
+    Remember(code, *error);
     NoteTransactionLoss(code);
     return false;
   }
@@ -461,14 +487,27 @@ class MysqlConnection : public Connection {
   // so that the commit cannot report success.
   bool Failed(std::string* error) {
     *error = ErrorText(mysql_.get());
+    Remember(mysql_errno(mysql_.get()), *error);
     NoteTransactionLoss(mysql_errno(mysql_.get()));
     return false;
+  }
+
+  void Remember(unsigned int code, const std::string& text) {
+    last_code_ = code;
+    last_text_ = text;
   }
 
   // Inside a transaction, notes an error code after which the server has
   // rolled back the whole transaction.
   void NoteTransactionLoss(unsigned int code) {
     if (!in_transaction_) return;
+    // A cluster that could not replicate a fragment, or refused the node
+    // while it was out of the primary view, has undone the transaction.
+    if (galera_.on && code != ER_LOCK_DEADLOCK &&
+        GaleraNode::IsTemporaryFailure(code, last_text_)) {
+      transaction_lost_ = true;
+      return;
+    }
     switch (code) {
       case ER_LOCK_DEADLOCK:
       case CR_SERVER_GONE_ERROR:
@@ -509,6 +548,9 @@ class MysqlConnection : public Connection {
   }
 
   MysqlHandle mysql_;
+  GaleraNode galera_;
+  unsigned int last_code_ = 0;
+  std::string last_text_;
   bool in_transaction_ = false;
   bool transaction_lost_ = false;
   bool lost_ = false;
@@ -624,7 +666,21 @@ class MysqlBackend : public Backend {
       *error = "mysql: cannot set the session mode: " + ErrorText(mysql.get());
       return nullptr;
     }
-    return std::make_unique<MysqlConnection>(std::move(mysql));
+    GaleraNode galera;
+    std::string galera_error;
+    if (!GaleraNode::Read(mysql.get(), &galera, &galera_error)) {
+      *error = "mysql: cannot read the server's variables: " + galera_error;
+      return nullptr;
+    }
+    std::string streaming = galera.SessionStatement();
+    if (!streaming.empty() && mysql_real_query(mysql.get(), streaming.data(),
+                                               streaming.size()) != 0) {
+      *error = "mysql: cannot set streaming replication for the session: " +
+               ErrorText(mysql.get());
+      return nullptr;
+    }
+    return std::make_unique<MysqlConnection>(std::move(mysql),
+                                             std::move(galera));
   }
 };
 

@@ -434,6 +434,20 @@ const char* DBGetLastError(db_handle_t conn) {
   return conn != nullptr ? conn->last_error.c_str() : "";
 }
 
+std::string DBUnreplicatedTableReason(db_handle_t conn, const char* options) {
+  if (conn == nullptr || conn->lost || options == nullptr) return "";
+  return conn->conn->UnreplicatedTableReason(options);
+}
+
+int64_t DBGetTransactionRowLimit(db_handle_t conn) {
+  return conn == nullptr ? 0 : conn->conn->TransactionRowLimit();
+}
+
+bool DBFailureIsTemporary(db_handle_t conn) {
+  return conn != nullptr && !conn->lost && !conn->conn->IsLost() &&
+         conn->conn->FailureIsTemporary();
+}
+
 bool DBIsConnectionLost(db_handle_t conn) {
   return conn != nullptr && conn->lost;
 }

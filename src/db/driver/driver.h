@@ -173,6 +173,21 @@ const char* DBGetLastError(db_handle_t conn);
 bool DBIsConnectionLost(db_handle_t conn);
 const char* DBGetConnectionLostError(db_handle_t conn);
 
+// Returns why a table made with options (table options or a whole CREATE
+// TABLE statement) would exist on the connected server only, although the
+// server is a node of a replicating cluster (see
+// driver::Connection::UnreplicatedTableReason); empty when it would not.
+std::string DBUnreplicatedTableReason(db_handle_t conn, const char* options);
+
+// Returns the most rows one transaction may change on the server; 0 when
+// there is no limit.
+int64_t DBGetTransactionRowLimit(db_handle_t conn);
+
+// Returns true when the failure just met is one the database calls
+// temporary, having undone the whole transaction (see
+// driver::Connection::FailureIsTemporary); never after a lost connection.
+bool DBFailureIsTemporary(db_handle_t conn);
+
 // Returns text as a complete single-quoted SQL literal for the connection.
 String DBPrepareString(db_handle_t conn, const char* text);
 

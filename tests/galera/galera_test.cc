@@ -1,0 +1,288 @@
+// The tool on node 1 of a three-node MariaDB Galera cluster (the galera
+// backend of the test run, whose nodes refuse write-sets over 2 MiB): every
+// writing command leaves nodes 2 and 3 holding what node 1 holds; table
+// options that would keep a table on one node are refused before anything
+// changes; a table several times the write-set limit imports whole; an
+// import and an upgrade complete while another node is killed, and a run
+// whose own node goes away ends at once with the driver's text. Each test
+// ends by comparing the three nodes (BackendTest::TearDown).
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/driver/backend.h"
+#include "db/driver/syntax.h"
+#include "support/backend_test.h"
+#include "support/child_process.h"
+#include "transfer/transfer_data.h"
+#include "upgrade/baseline14.h"
+
+namespace {
+
+constexpr size_t kMysqlLongText = 60000;
+
+class GaleraTest : public BackendTest {
+ protected:
+  void TearDown() override {
+    // A node a test killed comes back (state transfer) before the nodes
+    // are compared.
+    for (int node : killed_) EXPECT_TRUE(Cluster("restart", node)) << node;
+    killed_.clear();
+    BackendTest::TearDown();
+  }
+
+  // Runs tests/servers/galera_server.sh action on the run's cluster.
+  bool Cluster(const std::string& action, int node) {
+    RunResult r = RunProgram(
+        "/bin/bash",
+        {std::string(SCHEMON_SOURCE_DIR) + "/tests/servers/galera_server.sh",
+         action, getenv("SCHEMON_TEST_GALERA_DIR"), std::to_string(node)},
+        "", {}, 180);
+    EXPECT_EQ(r.exit_code, 0) << action << " " << node << ": " << r.err;
+    return r.exit_code == 0;
+  }
+
+  void KillNode(int node) {
+    if (Cluster("kill", node)) killed_.push_back(node);
+  }
+
+  void ExpectNodesEqual(const std::string& after) {
+    EXPECT_EQ(GaleraNodesDifference(db_.get()), "") << "after " << after;
+  }
+
+  // An initialised database filled with hard values and with rows of
+  // config_clob (every second one 60,000 bytes) worth at least bytes.
+  void FillDatabase(size_t bytes) {
+    InitShipped(config_path_, syntax());
+    FillHardValues(db_.get(), kMysqlLongText);
+    int rows = static_cast<int>(2 * (bytes / kMysqlLongText + 1));
+    FillManyRows(db_.get(), rows, 2, kMysqlLongText);
+  }
+
+  std::vector<int> killed_;
+};
+
+TEST_P(GaleraTest, EveryWritingCommandLeavesTheNodesEqual) {
+  RunResult r = Run({"init", ShippedScriptFor("dbinit", syntax())});
+  ASSERT_NE(r.out.find("Database initialized successfully\n"),
+            std::string::npos)
+      << r.out;
+  ExpectNodesEqual("init");
+  ASSERT_EQ(Run({"batch", ShippedScriptFor("demo", syntax())}).out, Banner());
+  ExpectNodesEqual("batch");
+  r = Run({"-f", "check"});
+  ASSERT_NE(r.out.find("Database check completed\n"), std::string::npos)
+      << r.out;
+  ExpectNodesEqual("check -f");
+  Snapshot checked = TakeSnapshot(db_.get(), {});
+  std::string file = dir_ + "/export.db";
+  r = Run({"export", file});
+  ASSERT_NE(r.out.find("Database export complete.\n"), std::string::npos)
+      << r.out;
+  r = Run({"-f", "import", file});
+  ASSERT_NE(r.out.find("Database import complete.\n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(FirstDifference(checked, TakeSnapshot(db_.get(), {})), "");
+  ExpectNodesEqual("import");
+  r = Run({"reindex"});
+  ASSERT_NE(r.out.find("Database reindexing complete.\n"), std::string::npos)
+      << r.out;
+  ExpectNodesEqual("reindex");
+}
+
+// -M asks for MyISAM tables, which this cluster does not replicate: the
+// run ends before the command starts, and nothing changed on any node.
+// Where the cluster replicates MyISAM, -M is taken; -I always is.
+TEST_P(GaleraTest, RefusesTableOptionsThatKeepATableOnOneNode) {
+  CreateServerTables(97);
+  ASSERT_EQ(db_->Scalar("SELECT @@wsrep_mode"), "");
+  RunResult r = Run({"-M", "-f", "upgrade"});
+  EXPECT_EQ(r.out,
+            std::string(Banner()) +
+                "ERROR: table option TYPE=MyISAM refused: this server is a "
+                "node of a Galera cluster (wsrep_on is ON), which does not "
+                "replicate MyISAM tables (wsrep_mode lacks REPLICATE_MYISAM): "
+                "a new table would exist on this node only\n");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(db_->Scalar("SELECT var_value FROM metadata WHERE "
+                        "var_name='SchemaVersion'"),
+            "97");
+  EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM information_schema.tables "
+                        "WHERE table_schema=DATABASE()"),
+            "2");
+
+  r = Run({"-I", "unlock"});
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.out.find("refused"), std::string::npos) << r.out;
+
+  db_->Exec("SET GLOBAL wsrep_mode='REPLICATE_MYISAM'");
+  r = Run({"-M", "unlock"});
+  db_->Exec("SET GLOBAL wsrep_mode=''");
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.out.find("refused"), std::string::npos) << r.out;
+}
+
+// The per-node tables of an import are made by the stored command: one
+// that names MyISAM is refused before the database is cleared.
+TEST_P(GaleraTest, ImportRefusesPerNodeTablesThatStayOnOneNode) {
+  FillDatabase(0);
+  std::string file = dir_ + "/export.db";
+  ASSERT_NE(Run({"export", file}).out.find("Database export complete.\n"),
+            std::string::npos);
+  Snapshot before = TakeSnapshot(db_.get());
+  db_->Exec(
+      "UPDATE metadata SET var_value=CONCAT(var_value,' ENGINE=MyISAM') "
+      "WHERE var_name='IDataTableCreationCommand'");
+  RunResult r = Run({"-f", "import", file});
+  EXPECT_NE(r.out.find("ERROR: IDataTableCreationCommand refused: this "
+                       "server is a node of a Galera cluster (wsrep_on is "
+                       "ON), which does not replicate MyISAM tables"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Database import failed.\n"), std::string::npos);
+  EXPECT_EQ(r.out.find("WARNING!!!"), std::string::npos) << r.out;
+  EXPECT_EQ(FirstDifference(before, TakeSnapshot(db_.get())), "");
+}
+
+// The nodes of the run take write-sets of 2 MiB at most; config_clob is
+// loaded in one transaction of over 8 MiB, streamed in fragments.
+TEST_P(GaleraTest, ImportsATableSeveralTimesTheWriteSetLimit) {
+  long limit = std::stol(db_->Scalar("SELECT @@wsrep_max_ws_size"));
+  ASSERT_LE(limit, 4L << 20) << "the cluster should start with a small limit";
+  FillDatabase(4 * static_cast<size_t>(limit));
+  long bytes =
+      std::stol(db_->Scalar("SELECT SUM(LENGTH(var_value)) FROM config_clob"));
+  ASSERT_GE(bytes, 4 * limit);
+  // Without fragments the table does not fit one write-set.
+  ASSERT_TRUE(db_->TryExec("SET SESSION wsrep_trx_fragment_size=0"));
+  EXPECT_FALSE(
+      db_->TryExec("UPDATE config_clob SET var_value=CONCAT(var_value,'x')"));
+  Snapshot original = TakeSnapshot(db_.get());
+  std::string file = dir_ + "/export.db";
+  RunResult r = Run({"export", file});
+  ASSERT_NE(r.out.find("Database export complete.\n"), std::string::npos)
+      << r.out;
+  r = Run({"-f", "import", file});
+  ASSERT_NE(r.out.find("Database import complete.\n"), std::string::npos)
+      << r.out.substr(0, 4000);
+  EXPECT_EQ(FirstDifference(original, TakeSnapshot(db_.get())), "");
+  ExpectNodesEqual("import");
+  // The check's repairs and an upgrade's conversions run in sessions that
+  // stream the same way; a repair as large as the table shows it.
+  std::string batch = WriteFile(
+      "big.sql", "UPDATE config_clob SET var_value=CONCAT(var_value,'x');\n");
+  EXPECT_EQ(Run({"batch", batch}).out, Banner());
+  ExpectNodesEqual("a batch update of the whole table");
+}
+
+// Node 3 killed while node 1 loads the big table: two nodes of three keep
+// the cluster's quorum, and the import completes.
+TEST_P(GaleraTest, ImportCompletesWhileAnotherNodeIsKilled) {
+  FillDatabase(24u << 20);
+  Snapshot original = TakeSnapshot(db_.get());
+  std::string file = dir_ + "/export.db";
+  ASSERT_NE(Run({"export", file}).out.find("Database export complete.\n"),
+            std::string::npos);
+  ChildProcess run;
+  ASSERT_TRUE(
+      run.Start(SchemonPath(), {"-c", config_path_, "-f", "import", file}));
+  ASSERT_TRUE(run.WaitForOutput("Importing table config_clob\n", 120000))
+      << run.out();
+  KillNode(3);
+  ASSERT_TRUE(run.Wait(180000)) << run.out();
+  EXPECT_NE(run.out().find("Database import complete.\n"), std::string::npos)
+      << run.out().substr(0, 4000);
+  EXPECT_EQ(FirstDifference(original, TakeSnapshot(db_.get())), "");
+  EXPECT_EQ(GaleraNodesDifference(db_.get(), 3), "") << "before node 3 is back";
+}
+
+// Node 1 cut off from the other two for a few seconds while it loads the
+// big table: the cluster refuses node 1's transaction while node 1 is out
+// of the primary view, a failure it calls temporary, and the import loads
+// the table again once node 1 is back.
+TEST_P(GaleraTest, ImportLoadsATableAgainAfterATemporaryFailure) {
+  FillDatabase(24u << 20);
+  Snapshot original = TakeSnapshot(db_.get());
+  std::string file = dir_ + "/export.db";
+  ASSERT_NE(Run({"export", file}).out.find("Database export complete.\n"),
+            std::string::npos);
+  ChildProcess run;
+  ASSERT_TRUE(
+      run.Start(SchemonPath(), {"-c", config_path_, "-f", "import", file}));
+  ASSERT_TRUE(run.WaitForOutput("Importing table config_clob\n", 120000))
+      << run.out();
+  db_->Exec("SET GLOBAL wsrep_provider_options='gmcast.isolate=1'");
+  bool warned =
+      run.WaitForOutput("WARNING: temporary failure of the database", 30000);
+  db_->Exec("SET GLOBAL wsrep_provider_options='gmcast.isolate=0'");
+  ASSERT_TRUE(run.Wait(180000)) << run.out();
+  EXPECT_TRUE(warned) << run.out();
+  EXPECT_NE(run.out().find("; loading table config_clob again in 1 s (try 2 "
+                           "of 6)\n"),
+            std::string::npos)
+      << run.out();
+  EXPECT_NE(run.out().find("Database import complete.\n"), std::string::npos)
+      << run.out().substr(0, 4000);
+  EXPECT_EQ(FirstDifference(original, TakeSnapshot(db_.get())), "");
+}
+
+// Node 3 killed in the middle of an upgrade from version 14; a check with
+// repairs then runs on the two nodes left.
+TEST_P(GaleraTest, UpgradeAndCheckCompleteWhileAnotherNodeIsKilled) {
+  LoadBaseline14(db_.get(), syntax());
+  ChildProcess run;
+  ASSERT_TRUE(run.Start(SchemonPath(), {"-c", config_path_, "-f", "upgrade"}));
+  ASSERT_TRUE(run.WaitForOutput("Upgrading from version 30 to 31\n", 120000))
+      << run.out();
+  KillNode(3);
+  ASSERT_TRUE(run.Wait(180000)) << run.out();
+  EXPECT_NE(run.out().find("Database upgrade succeeded\n"), std::string::npos)
+      << run.out();
+  RunResult r = Run({"-f", "check"});
+  EXPECT_NE(r.out.find("Database check completed\n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(GaleraNodesDifference(db_.get(), 3), "") << "before node 3 is back";
+}
+
+// The tool's own node shut down during an import: the run ends within
+// seconds with the client library's text, as on a single server.
+TEST_P(GaleraTest, ImportEndsAtOnceWhenItsOwnNodeGoesAway) {
+  FillDatabase(24u << 20);
+  std::string file = dir_ + "/export.db";
+  ASSERT_NE(Run({"export", file}).out.find("Database export complete.\n"),
+            std::string::npos);
+  ChildProcess run;
+  ASSERT_TRUE(
+      run.Start(SchemonPath(), {"-c", config_path_, "-f", "import", file}));
+  ASSERT_TRUE(run.WaitForOutput("Importing table config_clob\n", 120000))
+      << run.out();
+  auto killed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Cluster("stop-node", 1));
+  ASSERT_TRUE(run.Wait(30000)) << run.out();
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - killed)
+          .count();
+  EXPECT_LT(seconds, 10.0);
+  // The node leaves the cluster before it closes its sessions, so the run
+  // may first meet (and retry) "WSREP has not yet prepared node"; it ends
+  // with the client library's text of the closed connection.
+  EXPECT_TRUE(run.out().find("Server has gone away\n") != std::string::npos ||
+              run.out().find("Lost connection to server during query\n") !=
+                  std::string::npos)
+      << run.out();
+  EXPECT_NE(run.out().find("Database import failed.\n"), std::string::npos)
+      << run.out();
+  // Node 1 rejoins before the comparison; the test's own connection went
+  // with it.
+  EXPECT_TRUE(Cluster("restart", 1));
+  EXPECT_TRUE(db_->Reconnect());
+}
+
+INSTANTIATE_GALERA_SUITE(GaleraTest);
+
+}  // namespace
