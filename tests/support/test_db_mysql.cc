@@ -91,7 +91,7 @@ bool DescribeNode(driver::Connection* conn, std::vector<std::string>* lines,
   std::vector<std::string> tables;
   for (const char* query : kQueries) {
     if (!conn->Select(query, &result, error)) return false;
-    for (const auto& row : result.rows) {
+    for (const auto& row : result.Rows()) {
       std::string line;
       for (const auto& value : row) line += value.value_or("<null>") + " ";
       lines->push_back(line);
@@ -102,7 +102,7 @@ bool DescribeNode(driver::Connection* conn, std::vector<std::string>* lines,
     if (!conn->Select("CHECKSUM TABLE `" + table + "`", &result, error)) {
       return false;
     }
-    for (const auto& row : result.rows) {
+    for (const auto& row : result.Rows()) {
       lines->push_back("checksum " + table + " " + row[1].value_or("<null>"));
     }
   }
