@@ -114,9 +114,9 @@ timed() {
 }
 
 # The floor of every export file: sqlite3 making the file's per-node
-# tables as the export does (the table, its two indexes, then its rows in
-# a transaction of their own), with the export's settings, on the file's
-# schema script.
+# tables as the export does (the table as the file's metadata makes it,
+# without indexes, then its rows in a transaction of their own), with the
+# export's settings, on the file's schema script.
 file_floor() {
   local backend=$1 nodes=$2 floor=$WORK/floor.db
   rm -f "$floor"
@@ -130,11 +130,9 @@ for k in range(n):
     t = "idata_%d" % (100000 + k)
     out.write("CREATE TABLE %s (item_id integer not null,idata_timestamp "
               "integer not null,idata_value varchar(255));\n"
-              "CREATE INDEX idx_%s_item_id ON %s(item_id);\n"
-              "CREATE INDEX idx_%s_timestamp_id ON %s(idata_timestamp,item_id);\n"
               "BEGIN;\nINSERT INTO %s VALUES (1,1699999400,'1'),"
               "(2,1699999700,'1'),(3,2147480000,'1');\nCOMMIT;\n"
-              % (t, t, t, t, t, t))
+              % (t, t))
 PY
   /usr/bin/time -v -o "$WORK/time.txt" sqlite3 -bail "$floor" \
     <"$WORK/floor.sql" >/dev/null
