@@ -93,10 +93,10 @@ for backend in $BACKENDS; do
     port=$(setting "$SCHEMON_TEST_PGSQL" port)
     user=$(setting "$SCHEMON_TEST_PGSQL" user)
     psql=(psql -X -q -h "$host" -p "$port" -U "$user")
-    # The check holds a lock on every per-node table and on its two indexes
-    # until it commits; the lock table of the default server (64 a
-    # transaction) runs out at about 4,300 nodes, and every count after
-    # that fails. The throwaway server gets room for about twice the need.
+    # The floor's one transaction holds a lock on every per-node table and
+    # on its two indexes until it ends; the lock table of the default server
+    # (64 a transaction) runs out at about 4,300 nodes. The throwaway server
+    # gets room for about twice the need (the tool needs none of it).
     "${psql[@]}" -d postgres -c "ALTER SYSTEM SET max_locks_per_transaction = \
 $((64 + 3 * SERVER_NODES / 100))" >/dev/null
     runuser -u postgres -- \
