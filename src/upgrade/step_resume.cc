@@ -1,5 +1,6 @@
 #include "upgrade/step_resume.h"
 
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <map>
@@ -11,10 +12,47 @@
 #include "front/globals.h"
 #include "upgrade/ddl_lookup.h"
 #include "upgrade/ddl_statement.h"
+#include "upgrade/node_work.h"
 
 const char kResumeMarkVariable[] = "UpgradeResumePoint";
 
 namespace {
+
+// A DDL statement sent since the last mark, on the table it is kept under.
+struct SentDdl {
+  DdlStatement::Kind kind;
+  uint32_t name;  // fingerprint of the object's name in lower case
+};
+
+uint32_t Fingerprint(const std::string& text);
+
+// The name of ddl's object, in lower case.
+std::string LowerName(const DdlStatement& ddl) {
+  std::string name = ddl.name;
+  for (char& c : name) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+bool ChangesAColumn(DdlStatement::Kind kind) {
+  return kind == DdlStatement::kAddColumn ||
+         kind == DdlStatement::kDropColumn ||
+         kind == DdlStatement::kModifyColumn;
+}
+
+bool ChangesAnIndex(DdlStatement::Kind kind) {
+  return kind == DdlStatement::kCreateIndex ||
+         kind == DdlStatement::kDropIndex;
+}
+
+// True when sent and ddl, which change the same table, change different
+// objects of it, as DdlStatementsIndependent tells for two statements.
+// Names that differ but share a fingerprint count as the same, which costs
+// at most one mark more.
+bool Independent(const SentDdl& sent, const DdlStatement& ddl) {
+  bool same_kind = (ChangesAColumn(sent.kind) && ChangesAColumn(ddl.kind)) ||
+                   (ChangesAnIndex(sent.kind) && ChangesAnIndex(ddl.kind));
+  return same_kind && sent.name != Fingerprint(LowerName(ddl));
+}
 
 // The state of the step that is running on MySQL.
 struct Journal {
@@ -26,7 +64,10 @@ struct Journal {
   bool wrote = false;     // rows written since the last DDL statement
   // The DDL statements sent since the mark was last written, by the
   // tables they change, and whether one of them was DDL not read in detail.
-  std::map<std::string, std::vector<DdlStatement>> unmarked;
+  // A step may send hundreds of thousands of per-node statements between
+  // two marks: each is kept as its kind and a fingerprint of its object's
+  // name, which is all that NeedsMark compares.
+  std::map<std::string, std::vector<SentDdl>> unmarked;
   bool unmarked_other = false;
 };
 
@@ -42,8 +83,8 @@ bool NeedsMark(const Journal& j, const DdlStatement& ddl) {
   for (const std::string& table : DdlTables(ddl)) {
     auto sent = j.unmarked.find(table);
     if (sent == j.unmarked.end()) continue;
-    for (const DdlStatement& other : sent->second) {
-      if (!DdlStatementsIndependent(other, ddl)) return true;
+    for (const SentDdl& other : sent->second) {
+      if (!Independent(other, ddl)) return true;
     }
   }
   return false;
@@ -53,7 +94,7 @@ bool NeedsMark(const Journal& j, const DdlStatement& ddl) {
 void NoteUnmarked(Journal* j, const DdlStatement& ddl) {
   if (ddl.kind == DdlStatement::kOther) j->unmarked_other = true;
   for (const std::string& table : DdlTables(ddl)) {
-    j->unmarked[table].push_back(ddl);
+    j->unmarked[table].push_back({ddl.kind, Fingerprint(LowerName(ddl))});
   }
 }
 
@@ -205,7 +246,7 @@ bool StepReplaying() {
 }
 
 int RunResumableStep(const UpgradeStep& step) {
-  if (g_nDbSyntax != SYNTAX_MYSQL) return step.procedure();
+  if (g_nDbSyntax != SYNTAX_MYSQL) return RunStepWithNodeWork(step);
   Journal journal;
   journal.version = step.fromVersion;
   if (!ReadMark(&journal)) return 0;

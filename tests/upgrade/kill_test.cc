@@ -4,7 +4,10 @@
 // failure and no rebuilt table has lost a row; the final run reaches 98, and
 // then every table holds exactly the columns and rows of the same baseline
 // upgraded in one uninterrupted run (converted texts and renumbered rows
-// included), with no resume mark and no work table left.
+// included), with no resume mark and no work table left. On a private
+// PostgreSQL server with a tiny lock table, a network of a few hundred
+// nodes makes the per-node steps run in batches: kills inside those steps
+// are resumed after the last committed batch.
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -21,8 +24,11 @@
 #include <thread>
 #include <vector>
 
+#include "db/driver/driver.h"
 #include "db/driver/syntax.h"
+#include "front/globals.h"
 #include "support/child_process.h"
+#include "support/private_server.h"
 #include "upgrade/baseline14.h"
 #include "upgrade/step_resume.h"
 #include "upgrade/upgrade_fixture.h"
@@ -112,6 +118,7 @@ class UpgradeKillTest : public UpgradeTest {
   void LoadBaseline(TestDatabase* db, int from) {
     if (from == 14) {
       LoadBaseline14(db, syntax());
+      AddNodes(db);
       // policy_event_list (rule_id,event_id), rebuilt by step 17 to 18.
       InsertRows(db, "policy_event_list (rule_id,event_id)", 2000,
                  [](int i) {
@@ -143,6 +150,53 @@ class UpgradeKillTest : public UpgradeTest {
                });
   }
 
+  // Adds extra_nodes_ nodes from id 1000 to the version-14 baseline, each
+  // with its per-node table of three values; one in ten is marked deleted,
+  // and one in forty of those has lost its table.
+  void AddNodes(TestDatabase* db) {
+    if (extra_nodes_ == 0) return;
+    InsertRows(db,
+               "nodes (id,name,status,is_deleted,primary_ip,is_snmp,is_agent,"
+               "is_bridge,is_router,snmp_version,community,auth_method,secret,"
+               "agent_port,status_poll_type,snmp_oid,is_local_mgmt,"
+               "discovery_flags,inherit_access_rights,image_id,description)",
+               extra_nodes_, [](int i) {
+                 return std::to_string(1000 + i) + ",'node-" +
+                        std::to_string(i) + "',0," +
+                        std::to_string(i % 10 == 9 ? 1 : 0) + ",'10.1." +
+                        std::to_string(i / 250) + "." +
+                        std::to_string(i % 250) + "'," +
+                        std::to_string(i % 2) + "," +
+                        std::to_string(i / 2 % 2) +
+                        ",0,0,1,'public',0,'',4700,0,'',0,0,1,0,'#00'";
+               });
+    std::string ddl;
+    for (int i = 0; i < extra_nodes_; i++) {
+      if (i % 40 == 39) continue;
+      std::string table = "idata_" + std::to_string(1000 + i);
+      ddl += "CREATE TABLE " + table +
+             " (item_id integer not null,idata_timestamp integer not null,"
+             "idata_value varchar(255));INSERT INTO " +
+             table + " VALUES (1," + std::to_string(i) + ",'a'),(2," +
+             std::to_string(i) + ",'b'),(1," + std::to_string(i + 1) +
+             ",'c');";
+      if (i % 50 == 49) {
+        db->Exec(ddl);
+        ddl.clear();
+      }
+    }
+    if (!ddl.empty()) db->Exec(ddl);
+  }
+
+  // A new database for a run of the test: on the private server when the
+  // test has one, else of the backend under test.
+  std::unique_ptr<TestDatabase> NewDatabase(const std::string& dir) {
+    if (server_ != nullptr) {
+      return server_->CreateDatabase(GetParam().name == "odbc_pgsql");
+    }
+    return GetParam().create(dir);
+  }
+
   // Inserts count rows into table (its column list given), 250 a statement.
   template <typename Values>
   void InsertRows(TestDatabase* db, const std::string& table, int count,
@@ -162,7 +216,7 @@ class UpgradeKillTest : public UpgradeTest {
                                            std::string* config) {
     std::string dir = dir_ + "/" + name;
     mkdir(dir.c_str(), 0700);
-    std::unique_ptr<TestDatabase> db = GetParam().create(dir);
+    std::unique_ptr<TestDatabase> db = NewDatabase(dir);
     *config = dir + "/server.conf";
     std::ofstream(*config) << db->ConfigText();
     LoadBaseline(db.get(), from);
@@ -224,7 +278,8 @@ class UpgradeKillTest : public UpgradeTest {
     std::string versions;
     for (int round = 0; round < 3 && met < 10; round++) {
       if (round > 0) {
-        db_ = GetParam().create(dir_);
+        db_.reset();
+        db_ = NewDatabase(dir_);
         ASSERT_NE(db_->conn(), nullptr);
         config_path_ = WriteFile("server.conf", db_->ConfigText());
         versions += " |";
@@ -238,7 +293,7 @@ class UpgradeKillTest : public UpgradeTest {
         // Each target is aimed at twice at most.
         std::vector<int> ahead;
         for (int t : targets) {
-          if (t >= version && hits[t] < 2) ahead.push_back(t);
+          if (t >= version && hits[t] < aims_per_target_) ahead.push_back(t);
         }
         if (met >= 10 && ahead.empty()) break;
         // Targets in their order; between them steps short of the next
@@ -253,6 +308,12 @@ class UpgradeKillTest : public UpgradeTest {
         }
         int delay = std::uniform_int_distribution<int>(
             0, std::max(1, durations[step]))(random);
+        if (extra_nodes_ > 0 && hits.count(step) != 0) {
+          // Inside the batches, which take most of a per-node step.
+          delay = std::uniform_int_distribution<int>(
+              durations[step] / 10, std::max(1, durations[step] * 8 / 10))(
+              random);
+        }
         SCOPED_TRACE("kill in step " + std::to_string(step) + " after " +
                      std::to_string(delay) + " ms");
         ChildProcess run;
@@ -273,6 +334,16 @@ class UpgradeKillTest : public UpgradeTest {
         int now = StoredVersion();
         ASSERT_GE(now, version);
         versions += " " + std::to_string(step) + ">" + std::to_string(now);
+        // A kill between two batches of a per-node step leaves the step's
+        // batch mark; the next run goes on after it.
+        std::string mark = db_->Scalar(
+            std::string("SELECT COUNT(*) FROM config WHERE var_name='") +
+            kResumeMarkVariable + "' AND var_value LIKE '" +
+            std::to_string(now) + ":nodes:%'");
+        if (mark == "1") {
+          versions += "*";
+          between_batches_[now]++;
+        }
         if (run.out().find("Database upgrade succeeded") ==
             std::string::npos) {
           met++;
@@ -287,6 +358,33 @@ class UpgradeKillTest : public UpgradeTest {
     }
     printf("kills (step>version after):%s\n", versions.c_str());
     EXPECT_GE(met, 10) << versions;
+  }
+
+  // Starts a private PostgreSQL server whose lock table lets one
+  // transaction of the tool lock about five per-node tables, and makes the
+  // test's database there. Returns false (the test skipped) when the
+  // backend cannot take part.
+  bool StartTinyLockServer() {
+    const std::string& backend = GetParam().name;
+    if (backend != "pgsql" && backend != "odbc_pgsql") {
+      skip_reason_ = "a PostgreSQL lock table";
+      return false;
+    }
+    if (!PrivateServer::Installed("pgsql")) {
+      skip_reason_ = "the PostgreSQL server programs are not installed";
+      return false;
+    }
+    // 10 entries for each of 60 connections: 600, half of it for the tool.
+    server_ = PrivateServer::Start(
+        "pgsql", "max_locks_per_transaction=10 max_connections=60");
+    if (server_ == nullptr) {
+      ADD_FAILURE() << "the private server did not start";
+      return false;
+    }
+    db_.reset();
+    db_ = NewDatabase(dir_);
+    config_path_ = WriteFile("server.conf", db_->ConfigText());
+    return true;
   }
 
   // Upgrades the test database without a kill and compares every table
@@ -324,6 +422,20 @@ class UpgradeKillTest : public UpgradeTest {
                           kResumeMarkVariable + "'"),
               "0");
   }
+
+  void TearDown() override {
+    UpgradeTest::TearDown();
+    db_.reset();
+    server_.reset();
+  }
+
+  std::unique_ptr<PrivateServer> server_;
+  std::string skip_reason_;  // why StartTinyLockServer gave up, if it did
+  int extra_nodes_ = 0;      // nodes added to the version-14 baseline
+  int aims_per_target_ = 2;  // kills aimed at each target step, at most
+  // Kills that left the mark of a per-node step between its batches, by
+  // the step's version.
+  std::map<int, int> between_batches_;
 };
 
 TEST_P(UpgradeKillTest, From63EveryKillIsResumedAndNoRowIsLost) {
@@ -339,6 +451,30 @@ TEST_P(UpgradeKillTest, From14EveryKillIsResumedAndNoRowIsLost) {
   KillAndCompare(14, {17, 20, 24, 26, 27, 46, 52, 61},
                  {{"policy_event_list",
                    "SELECT COUNT(*) FROM policy_event_list"}});
+}
+
+// 300 nodes where a transaction may lock five per-node tables: steps 20 to
+// 21, 24 to 25 and 52 to 53 each commit about 55 batches before the step.
+TEST_P(UpgradeKillTest, PerNodeStepsInBatchesResumeAfterTheLastBatch) {
+  if (!StartTinyLockServer()) {
+    if (!skip_reason_.empty()) GTEST_SKIP() << skip_reason_;
+    return;
+  }
+  if (GetParam().name == "odbc_pgsql") {
+    ConnectInProcess();
+    bool told = DBGetLockTableCapacity(g_hDbConnection) > 0;
+    if (!told) {
+      GTEST_SKIP() << "the odbc backend does not tell the server's lock "
+                      "table size";
+    }
+  }
+  extra_nodes_ = 300;
+  aims_per_target_ = 4;
+  KillAndCompare(14, {20, 24, 52}, {});
+  for (int step : {20, 24, 52}) {
+    EXPECT_GE(between_batches_[step], 1)
+        << "no kill met step " << step << " between two batches";
+  }
 }
 
 INSTANTIATE_BACKEND_SUITE(UpgradeKillTest);
