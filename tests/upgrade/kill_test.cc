@@ -118,7 +118,7 @@ class UpgradeKillTest : public UpgradeTest {
   void LoadBaseline(TestDatabase* db, int from) {
     if (from == 14) {
       LoadBaseline14(db, syntax());
-      AddNodes(db);
+      AddBaseline14Nodes(db, extra_nodes_);
       // policy_event_list (rule_id,event_id), rebuilt by step 17 to 18.
       InsertRows(db, "policy_event_list (rule_id,event_id)", 2000,
                  [](int i) {
@@ -148,44 +148,6 @@ class UpgradeKillTest : public UpgradeTest {
                         std::to_string(n / 250) + "." +
                         std::to_string(n % 250) + "','255.255.255.255'";
                });
-  }
-
-  // Adds extra_nodes_ nodes from id 1000 to the version-14 baseline, each
-  // with its per-node table of three values; one in ten is marked deleted,
-  // and one in forty of those has lost its table.
-  void AddNodes(TestDatabase* db) {
-    if (extra_nodes_ == 0) return;
-    InsertRows(db,
-               "nodes (id,name,status,is_deleted,primary_ip,is_snmp,is_agent,"
-               "is_bridge,is_router,snmp_version,community,auth_method,secret,"
-               "agent_port,status_poll_type,snmp_oid,is_local_mgmt,"
-               "discovery_flags,inherit_access_rights,image_id,description)",
-               extra_nodes_, [](int i) {
-                 return std::to_string(1000 + i) + ",'node-" +
-                        std::to_string(i) + "',0," +
-                        std::to_string(i % 10 == 9 ? 1 : 0) + ",'10.1." +
-                        std::to_string(i / 250) + "." +
-                        std::to_string(i % 250) + "'," +
-                        std::to_string(i % 2) + "," +
-                        std::to_string(i / 2 % 2) +
-                        ",0,0,1,'public',0,'',4700,0,'',0,0,1,0,'#00'";
-               });
-    std::string ddl;
-    for (int i = 0; i < extra_nodes_; i++) {
-      if (i % 40 == 39) continue;
-      std::string table = "idata_" + std::to_string(1000 + i);
-      ddl += "CREATE TABLE " + table +
-             " (item_id integer not null,idata_timestamp integer not null,"
-             "idata_value varchar(255));INSERT INTO " +
-             table + " VALUES (1," + std::to_string(i) + ",'a'),(2," +
-             std::to_string(i) + ",'b'),(1," + std::to_string(i + 1) +
-             ",'c');";
-      if (i % 50 == 49) {
-        db->Exec(ddl);
-        ddl.clear();
-      }
-    }
-    if (!ddl.empty()) db->Exec(ddl);
   }
 
   // A new database for a run of the test: on the private server when the
