@@ -77,6 +77,20 @@ drop_columns() {
   fi
 }
 
+# per_node_chunks DIALECT STATEMENTS_PER_NODE: passes the per-node
+# statements on its input through; on PostgreSQL it ends the transaction
+# (rolled back) and begins the next after every CHUNK_TABLES tables, since
+# its default lock table does not hold a lock on every per-node table of a
+# large network at once. The tool works in batches of the same order there.
+CHUNK_TABLES=${CHUNK_TABLES:-300}
+per_node_chunks() {
+  if [ "$1" = pgsql ]; then
+    awk -v k=$((CHUNK_TABLES * $2)) '{ print } NR % k == 0 { print "ROLLBACK;"; print "BEGIN;" }'
+  else
+    cat
+  fi
+}
+
 # floor_scripts DIALECT: writes, per heavy step, the set-based SQL doing its
 # work (floor_<step>.sql), timed; what it works on is made untimed before
 # (prep_<step>.sql) and removed after (undo_<step>.sql). The column changes
@@ -93,7 +107,7 @@ floor_scripts() {
     echo "ALTER TABLE bench_nodes ADD node_flags integer;"
     echo "UPDATE bench_nodes SET node_flags=(CASE WHEN is_snmp<>0 THEN 1 ELSE 0 END)+(CASE WHEN is_agent<>0 THEN 2 ELSE 0 END)+(CASE WHEN is_bridge<>0 THEN 4 ELSE 0 END)+(CASE WHEN is_router<>0 THEN 8 ELSE 0 END)+(CASE WHEN is_local_mgmt<>0 THEN 16 ELSE 0 END);"
     drop_columns "$d" bench_nodes is_snmp is_agent is_bridge is_router is_local_mgmt
-    for id in $ids; do echo "CREATE INDEX idx_idata_${id}_item_id ON idata_${id}(item_id);"; done
+    for id in $ids; do echo "CREATE INDEX idx_idata_${id}_item_id ON idata_${id}(item_id);"; done | per_node_chunks "$d" 1
     echo "$end"
   } >"$WORK/floor_20.sql"
   {
@@ -106,7 +120,7 @@ floor_scripts() {
   echo "SELECT 1;" >"$WORK/prep_24.sql"
   {
     echo "$begin"
-    for id in $ids; do echo "CREATE INDEX idx_idata_${id}_timestamp ON idata_${id}(idata_timestamp);"; done
+    for id in $ids; do echo "CREATE INDEX idx_idata_${id}_timestamp ON idata_${id}(idata_timestamp);"; done | per_node_chunks "$d" 1
     echo "$end"
   } >"$WORK/floor_24.sql"
   {
@@ -176,7 +190,7 @@ floor52_script() {
     [ "$d" = mysql ] && drop="$drop ON idata_$id"
     echo "$drop;"
     echo "CREATE INDEX idx_idata_${id}_$name ON idata_$id($columns);"
-  done
+  done | per_node_chunks "$d" 2
   echo "$end"
 }
 
@@ -214,14 +228,14 @@ bench_one() {
   floors="$floors 52=$(echo "$end - $start" | bc)"
   local rss
   rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$WORK/time")
-  awk -v floors="$floors" -v rss="$rss" -v wall="$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$WORK/time")" '
+  awk -v floors="$floors" -v rss="$rss" -v nodes="$NODES" -v wall="$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$WORK/time")" '
     BEGIN { n = split(floors, f, " ");
             for (i = 1; i <= n; i++) { split(f[i], kv, "="); floor[kv[1]] = kv[2] } }
     function close_step(t) {
       if (step == "") return
       took = t - begin
       if (from in floor) {
-        printf "  %-8s %8.2f s   floor %7.2f s   ratio %5.2f\n", step, took, floor[from], took / floor[from]
+        printf "  %-8s %8.2f s   floor %7.2f s   ratio %5.2f   %6.3f s per 1000 nodes\n", step, took, floor[from], took / floor[from], took * 1000 / nodes
         if (took / floor[from] > worst) { worst = took / floor[from]; worst_step = step }
       } else printf "  %-8s %8.2f s\n", step, took
       if (took > slowest) { slowest = took; slowest_step = step }
