@@ -96,6 +96,14 @@ class NodeRunner {
     return true;
   }
 
+  // Forgets the open group, which the caller ends by committing the
+  // transaction.
+  void EndedByCommit() {
+    open_ = false;
+    nodes_in_group_ = 0;
+    kept_.clear();
+  }
+
   // Ends the open group, keeping its statements. Returns false when that
   // failed (reported).
   bool Close() {
@@ -348,9 +356,12 @@ int RunInBatches(const UpgradeStep& step, const NodeWork& work,
       size_t end = start + std::min(per, ids.size() - start);
       bool ok = true;
       for (size_t i = start; i < end && ok; i++) ok = runner.Run(ids[i]);
-      ok = ok && runner.Close() &&
-           WriteBatchMark(step.fromVersion, ids[end - 1], &mark) &&
-           CommitBatch();
+      // The mark goes into the open group, whose savepoint the commit
+      // ends with the transaction: each end of a savepoint walks the
+      // session's relations on PostgreSQL.
+      ok = ok && WriteBatchMark(step.fromVersion, ids[end - 1], &mark);
+      if (ok) runner.EndedByCommit();
+      ok = ok && CommitBatch();
       if (!ok) {
         ProgressTaskEnd();
         return 0;

@@ -83,7 +83,10 @@ int RunStepWithNodeWork(const UpgradeStep& step);
 // Returns the per-node work of the step from `version`, or null.
 const NodeWork* FindNodeWork(int version);
 
-// Nodes whose statements share one guard.
-constexpr size_t kNodesPerGroup = 200;
+// Nodes whose statements share one guard, at most: a batch of a step in
+// batches is one group (the default lock table of PostgreSQL gives batches
+// of 368 tables). A failed statement costs sending again the statements of
+// its group before it.
+constexpr size_t kNodesPerGroup = 500;
 
 #endif  // SCHEMON_UPGRADE_NODE_WORK_H_
