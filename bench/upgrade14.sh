@@ -217,8 +217,10 @@ bench_one() {
     run_script "$d" "$WORK/undo_$step.sql"
   done
 
+  # Perl reads the pipe in blocks: a shell loop reads it a byte at a time
+  # and, with a line per node, could hold the tool back on a busy machine.
   /usr/bin/time -v -o "$WORK/time" "$SCHEMON" -c "$WORK/server.conf" -f upgrade 2>&1 |
-    while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done >"$WORK/run.log"
+    perl -MTime::HiRes=time -ne '$| = 1; printf "%.6f %s", time, $_' >"$WORK/run.log"
   if ! grep -q 'Database upgrade succeeded' "$WORK/run.log"; then
     grep -v 'Creating indexes for table' "$WORK/run.log" | tail -20
     exit 1
