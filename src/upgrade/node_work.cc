@@ -152,9 +152,9 @@ class NodeRunner {
     if (!catalog_read_) {
       const char* query = TableListQuery(g_nDbSyntax);
       char error[DBERR_BUFFER_SIZE] = "";
-      db_result_t result =
-          query != nullptr ? DBSelectEx(g_hDbConnection, query, error)
-                           : nullptr;
+      db_result_t result = query != nullptr
+                               ? DBSelectEx(g_hDbConnection, query, error)
+                               : nullptr;
       if (result == nullptr) {
         PrintQueryError(error, query != nullptr ? query : "");
         return false;
@@ -289,12 +289,12 @@ bool WriteBatchMark(int version, int last, BatchMark* mark) {
   char value[64];
   snprintf(value, sizeof(value), "%d:nodes:%d", version, last);
   std::string query =
-      mark->row
-          ? MarkQuery((std::string("UPDATE config SET var_value='") + value +
-                       "' WHERE var_name='")
-                          .c_str(),
-                      "'")
-          : MarkQuery("INSERT INTO config (var_name,var_value,is_visible,"
+      mark->row ? MarkQuery((std::string("UPDATE config SET var_value='") +
+                             value + "' WHERE var_name='")
+                                .c_str(),
+                            "'")
+                : MarkQuery(
+                      "INSERT INTO config (var_name,var_value,is_visible,"
                       "need_server_restart) VALUES ('",
                       (std::string("','") + value + "',0,0)").c_str());
   if (!RunMarkStatement(query)) return false;
@@ -375,9 +375,8 @@ int RunInBatches(const UpgradeStep& step, const NodeWork& work,
   g_work_done = true;
   int result = step.procedure();
   if (result == 0) return 0;
-  if (mark.row &&
-      !RunMarkStatement(MarkQuery("DELETE FROM config WHERE var_name='",
-                                  "'"))) {
+  if (mark.row && !RunMarkStatement(
+                      MarkQuery("DELETE FROM config WHERE var_name='", "'"))) {
     return 0;
   }
   return result;

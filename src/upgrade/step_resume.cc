@@ -29,7 +29,8 @@ uint32_t Fingerprint(const std::string& text);
 // The name of ddl's object, in lower case.
 std::string LowerName(const DdlStatement& ddl) {
   std::string name = ddl.name;
-  for (char& c : name) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  for (char& c : name)
+    c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
   return name;
 }
 
@@ -40,8 +41,7 @@ bool ChangesAColumn(DdlStatement::Kind kind) {
 }
 
 bool ChangesAnIndex(DdlStatement::Kind kind) {
-  return kind == DdlStatement::kCreateIndex ||
-         kind == DdlStatement::kDropIndex;
+  return kind == DdlStatement::kCreateIndex || kind == DdlStatement::kDropIndex;
 }
 
 // True when sent and ddl, which change the same table, change different
@@ -57,11 +57,11 @@ bool Independent(const SentDdl& sent, const DdlStatement& ddl) {
 // The state of the step that is running on MySQL.
 struct Journal {
   int version = 0;
-  int mark = 0;           // ordinal of the DDL statement of the mark; 0: none
-  uint32_t mark_id = 0;   // fingerprint of that statement
-  bool row = false;       // config holds a mark row (read or written)
-  int ddl_seen = 0;       // DDL statements the step reached so far
-  bool wrote = false;     // rows written since the last DDL statement
+  int mark = 0;          // ordinal of the DDL statement of the mark; 0: none
+  uint32_t mark_id = 0;  // fingerprint of that statement
+  bool row = false;      // config holds a mark row (read or written)
+  int ddl_seen = 0;      // DDL statements the step reached so far
+  bool wrote = false;    // rows written since the last DDL statement
   // The DDL statements sent since the mark was last written, by the
   // tables they change, and whether one of them was DDL not read in detail.
   // A step may send hundreds of thousands of per-node statements between
@@ -118,8 +118,9 @@ bool RunMarkStatement(const std::string& query) {
 // Reads the mark of an interrupted run of this step, if any. A mark of
 // another version is a leftover: its row is reused and removed.
 bool ReadMark(Journal* j) {
-  std::string query = std::string("SELECT var_value FROM config WHERE "
-                                  "var_name='") +
+  std::string query = std::string(
+                          "SELECT var_value FROM config WHERE "
+                          "var_name='") +
                       kResumeMarkVariable + "'";
   char error[DBERR_BUFFER_SIZE] = "";
   db_result_t result = DBSelectEx(g_hDbConnection, query.c_str(), error);
@@ -132,8 +133,7 @@ bool ReadMark(Journal* j) {
     std::string value = DBGetFieldString(result, 0, 0);
     int version = 0, ordinal = 0;
     uint32_t id = 0;
-    if (sscanf(value.c_str(), "%d:%d:%" SCNx32, &version, &ordinal, &id) ==
-            3 &&
+    if (sscanf(value.c_str(), "%d:%d:%" SCNx32, &version, &ordinal, &id) == 3 &&
         version == j->version && ordinal > 0) {
       j->mark = ordinal;
       j->mark_id = id;
@@ -151,8 +151,9 @@ bool WriteMark(Journal* j, int ordinal, uint32_t id) {
     query = std::string("UPDATE config SET var_value='") + value +
             "' WHERE var_name='" + kResumeMarkVariable + "'";
   } else {
-    query = std::string("INSERT INTO config (var_name,var_value,is_visible,"
-                        "need_server_restart) VALUES ('") +
+    query = std::string(
+                "INSERT INTO config (var_name,var_value,is_visible,"
+                "need_server_restart) VALUES ('") +
             kResumeMarkVariable + "','" + value + "',0,0)";
   }
   if (!RunMarkStatement(query)) return false;
@@ -255,8 +256,9 @@ int RunResumableStep(const UpgradeStep& step) {
   if (result == 0) return 0;
   if (StepReplaying()) {
     // The version statement was among what was passed over.
-    printf("ERROR: this run of the step ended before the statement at which "
-           "its interrupted run stopped\n");
+    printf(
+        "ERROR: this run of the step ended before the statement at which "
+        "its interrupted run stopped\n");
     return 0;
   }
   if (journal.row) {

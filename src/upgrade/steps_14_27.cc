@@ -688,14 +688,28 @@ bool MoveObjectProperties() {
 // The per-node indexes that steps 20 to 21 and 24 to 25 offer to make on
 // the table of every node not marked deleted.
 extern const NodeWork g_nodeWork20To21 = {
-    20,      INDEX_QUESTION, "SELECT id " LIVE_NODES, false,
-    "SELECT COUNT(*) " LIVE_NODES, nullptr, "indexing idata tables",
-    false,   AnnounceNodeIndexes, ItemIdIndex,
+    20,                             // from_version
+    INDEX_QUESTION,                 // question
+    "SELECT id " LIVE_NODES,        // node_query
+    false,                          // select_failure_ends_step
+    "SELECT COUNT(*) " LIVE_NODES,  // count_query
+    nullptr,                        // heading
+    "indexing idata tables",        // task
+    false,                          // needs_table
+    AnnounceNodeIndexes,            // announce
+    ItemIdIndex,                    // statements
 };
 extern const NodeWork g_nodeWork24To25 = {
-    24,      INDEX_QUESTION, "SELECT id " LIVE_NODES, false,
-    "SELECT COUNT(*) " LIVE_NODES, nullptr, "indexing idata tables",
-    false,   AnnounceNodeIndexes, TimestampIndex,
+    24,                             // from_version
+    INDEX_QUESTION,                 // question
+    "SELECT id " LIVE_NODES,        // node_query
+    false,                          // select_failure_ends_step
+    "SELECT COUNT(*) " LIVE_NODES,  // count_query
+    nullptr,                        // heading
+    "indexing idata tables",        // task
+    false,                          // needs_table
+    AnnounceNodeIndexes,            // announce
+    TimestampIndex,                 // statements
 };
 
 // ---------------------------------------------------------------- steps

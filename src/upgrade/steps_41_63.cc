@@ -579,9 +579,16 @@ void AnnounceReindex(int id) { printf("   * idata_%d\n", id); }
 // per-node data table rebuilt. Without the node list the step cannot do
 // its work: it fails even under -X.
 extern const NodeWork g_nodeWork52To53 = {
-    52,    nullptr,         "SELECT id FROM nodes",     true,
-    "SELECT COUNT(*) FROM nodes", "Reindexing database:\n",
-    "reindexing idata tables",    true, AnnounceReindex, ReindexStatements,
+    52,                            // from_version
+    nullptr,                       // question
+    "SELECT id FROM nodes",        // node_query
+    true,                          // select_failure_ends_step
+    "SELECT COUNT(*) FROM nodes",  // count_query
+    "Reindexing database:\n",      // heading
+    "reindexing idata tables",     // task
+    true,                          // needs_table
+    AnnounceReindex,               // announce
+    ReindexStatements,             // statements
 };
 
 int Migrate41To42() { return RunStep(kStep41To42, 42); }

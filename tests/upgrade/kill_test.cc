@@ -13,9 +13,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <iterator>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -74,8 +74,8 @@ class UpgradeKillTest : public UpgradeTest {
     std::string sql;
     switch (syntax()) {
       case SYNTAX_SQLITE:
-        sql = "SELECT name,type,\"notnull\" FROM pragma_table_info('" +
-              table + "')";
+        sql = "SELECT name,type,\"notnull\" FROM pragma_table_info('" + table +
+              "')";
         break;
       case SYNTAX_POSTGRESQL:
         sql =
@@ -120,16 +120,15 @@ class UpgradeKillTest : public UpgradeTest {
       LoadBaseline14(db, syntax());
       AddBaseline14Nodes(db, extra_nodes_);
       // policy_event_list (rule_id,event_id), rebuilt by step 17 to 18.
-      InsertRows(db, "policy_event_list (rule_id,event_id)", 2000,
-                 [](int i) {
-                   return std::to_string(100 + i / 50) + "," +
-                          std::to_string(i % 50 + 1);
-                 });
+      InsertRows(db, "policy_event_list (rule_id,event_id)", 2000, [](int i) {
+        return std::to_string(100 + i / 50) + "," + std::to_string(i % 50 + 1);
+      });
       return;
     }
     LoadBaseline63(db);
     // Rebuilt by step 76 to 77 (numbered per condition) and 80 to 81.
-    InsertRows(db, "cond_dci_map (condition_id,dci_id,node_id,dci_func,"
+    InsertRows(db,
+               "cond_dci_map (condition_id,dci_id,node_id,dci_func,"
                "num_polls)",
                2000, [](int i) {
                  return std::to_string(20 + i / 50) + "," +
@@ -195,8 +194,7 @@ class UpgradeKillTest : public UpgradeTest {
     auto last = started;
     for (int v = from; v <= 98; v++) {
       std::string line = v < 98 ? StepLines(v, v + 1) : "Database upgrade ";
-      ASSERT_TRUE(run.WaitForOutput(line, 300000)) << line << "\n"
-                                                   << run.out();
+      ASSERT_TRUE(run.WaitForOutput(line, 300000)) << line << "\n" << run.out();
       auto now = std::chrono::steady_clock::now();
       if (v > from) {
         (*durations)[v - 1] = static_cast<int>(
@@ -206,11 +204,9 @@ class UpgradeKillTest : public UpgradeTest {
       last = now;
     }
     ASSERT_TRUE(run.Wait(60000));
-    ASSERT_NE(run.out().find("Database upgrade succeeded\n"),
-              std::string::npos)
+    ASSERT_NE(run.out().find("Database upgrade succeeded\n"), std::string::npos)
         << run.out();
   }
-
 
   // Kills upgrades of the test database at random moments, half of them in
   // one of the target steps, until ten kills met a run at work and every
@@ -273,8 +269,8 @@ class UpgradeKillTest : public UpgradeTest {
         if (extra_nodes_ > 0 && hits.count(step) != 0) {
           // Inside the batches, which take most of a per-node step.
           delay = std::uniform_int_distribution<int>(
-              durations[step] / 10, std::max(1, durations[step] * 8 / 10))(
-              random);
+              durations[step] / 10,
+              std::max(1, durations[step] * 8 / 10))(random);
         }
         SCOPED_TRACE("kill in step " + std::to_string(step) + " after " +
                      std::to_string(delay) + " ms");
@@ -289,8 +285,7 @@ class UpgradeKillTest : public UpgradeTest {
         // The run killed is the rerun of the one killed before it.
         EXPECT_EQ(run.out().find("SQL query failed"), std::string::npos)
             << run.out();
-        EXPECT_EQ(run.out().find("Database upgrade failed"),
-                  std::string::npos)
+        EXPECT_EQ(run.out().find("Database upgrade failed"), std::string::npos)
             << run.out();
         ASSERT_TRUE(reached) << run.out();
         int now = StoredVersion();
@@ -306,8 +301,7 @@ class UpgradeKillTest : public UpgradeTest {
           versions += "*";
           between_batches_[now]++;
         }
-        if (run.out().find("Database upgrade succeeded") ==
-            std::string::npos) {
+        if (run.out().find("Database upgrade succeeded") == std::string::npos) {
           met++;
         }
         for (const RebuiltTable& t : rebuilt) {
@@ -353,19 +347,17 @@ class UpgradeKillTest : public UpgradeTest {
   // with reference.
   void ExpectLastRunEndsLike(TestDatabase* reference) {
     RunResult last = Run({"-f", "upgrade"});
-    EXPECT_EQ(last.out.find("SQL query failed"), std::string::npos)
-        << last.out;
-    EXPECT_TRUE(
-        last.out.find("Database upgrade succeeded\n") != std::string::npos ||
-        last.out.find("Your database format is up to date\n") !=
-            std::string::npos)
+    EXPECT_EQ(last.out.find("SQL query failed"), std::string::npos) << last.out;
+    EXPECT_TRUE(last.out.find("Database upgrade succeeded\n") !=
+                    std::string::npos ||
+                last.out.find("Your database format is up to date\n") !=
+                    std::string::npos)
         << last.out;
     ASSERT_EQ(StoredVersion(), 98);
     EXPECT_EQ(TableNames(), TableNames(reference));
     for (const std::string& table : TableNames(reference)) {
       SCOPED_TRACE(table);
-      EXPECT_EQ(ExactColumns(db_.get(), table),
-                ExactColumns(reference, table));
+      EXPECT_EQ(ExactColumns(db_.get(), table), ExactColumns(reference, table));
       std::vector<std::string> got = Contents(db_.get(), table);
       std::vector<std::string> want = Contents(reference, table);
       if (got == want) continue;
@@ -401,18 +393,18 @@ class UpgradeKillTest : public UpgradeTest {
 };
 
 TEST_P(UpgradeKillTest, From63EveryKillIsResumedAndNoRowIsLost) {
-  KillAndCompare(
-      63, {76, 78, 80, 86},
-      {{"cond_dci_map", "SELECT COUNT(*) FROM cond_dci_map"},
-       {"dci_schedules", "SELECT COUNT(*) FROM dci_schedules"},
-       {"address_lists", "SELECT COUNT(*) FROM address_lists"}});
+  KillAndCompare(63, {76, 78, 80, 86},
+                 {{"cond_dci_map", "SELECT COUNT(*) FROM cond_dci_map"},
+                  {"dci_schedules", "SELECT COUNT(*) FROM dci_schedules"},
+                  {"address_lists", "SELECT COUNT(*) FROM address_lists"}});
 }
 
 TEST_P(UpgradeKillTest, From14EveryKillIsResumedAndNoRowIsLost) {
-  if (Baseline14Path(syntax()).empty()) GTEST_SKIP() << "no version-14 baseline";
-  KillAndCompare(14, {17, 20, 24, 26, 27, 46, 52, 61},
-                 {{"policy_event_list",
-                   "SELECT COUNT(*) FROM policy_event_list"}});
+  if (Baseline14Path(syntax()).empty())
+    GTEST_SKIP() << "no version-14 baseline";
+  KillAndCompare(
+      14, {17, 20, 24, 26, 27, 46, 52, 61},
+      {{"policy_event_list", "SELECT COUNT(*) FROM policy_event_list"}});
 }
 
 // 300 nodes where a transaction may lock five per-node tables: steps 20 to

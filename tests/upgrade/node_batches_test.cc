@@ -102,19 +102,18 @@ class NodeBatchesTest : public UpgradeTest {
       if (version == 52) {
         text += "   * idata_" + n + "\n";
         if (tables_.count(id) == 0) continue;
-        text += syntax() == SYNTAX_MYSQL
-                    ? ">>> CREATE INDEX idx_idata_" + n +
-                          "_id_timestamp ON idata_" + n +
-                          "(item_id,idata_timestamp)\n"
-                    : ">>> CREATE INDEX idx_idata_" + n +
-                          "_timestamp_id ON idata_" + n +
-                          "(idata_timestamp,item_id)\n";
+        text += syntax() == SYNTAX_MYSQL ? ">>> CREATE INDEX idx_idata_" + n +
+                                               "_id_timestamp ON idata_" + n +
+                                               "(item_id,idata_timestamp)\n"
+                                         : ">>> CREATE INDEX idx_idata_" + n +
+                                               "_timestamp_id ON idata_" + n +
+                                               "(idata_timestamp,item_id)\n";
       } else {
         text += "Creating indexes for table \"idata_" + n + "\"...\n";
         text += ">>> CREATE INDEX idx_idata_" + n +
-                (version == 20 ? "_item_id ON idata_" + n + "(item_id)\n"
-                               : "_timestamp ON idata_" + n +
-                                     "(idata_timestamp)\n");
+                (version == 20
+                     ? "_item_id ON idata_" + n + "(item_id)\n"
+                     : "_timestamp ON idata_" + n + "(idata_timestamp)\n");
       }
     }
     if (version == 52) {
@@ -131,11 +130,12 @@ class NodeBatchesTest : public UpgradeTest {
                           bool batched) {
     for (const auto& [version, out] : steps) {
       SCOPED_TRACE("step " + std::to_string(version));
-      std::vector<int> ids = NodeIds(
-          out, version == 52 ? "   * idata_" : "Creating indexes for table \"idata_");
+      std::vector<int> ids =
+          NodeIds(out, version == 52 ? "   * idata_"
+                                     : "Creating indexes for table \"idata_");
       // Every node (52 to 53) or every node not marked deleted.
-      EXPECT_EQ(ids.size(), version == 52 ? 7u + kExtraNodes
-                                          : 5u + kExtraNodes * 9 / 10);
+      EXPECT_EQ(ids.size(),
+                version == 52 ? 7u + kExtraNodes : 5u + kExtraNodes * 9 / 10);
       std::vector<int> sorted = ids;
       std::sort(sorted.begin(), sorted.end());
       if (batched) EXPECT_EQ(ids, sorted);
@@ -176,7 +176,8 @@ class NodeBatchesTest : public UpgradeTest {
 // test server's default lock table, and no lock table at all), the steps
 // send their statements as written, in their one transaction.
 TEST_P(NodeBatchesTest, OneTransactionAsWrittenWithinTheBudget) {
-  if (Baseline14Path(syntax()).empty()) GTEST_SKIP() << "no version-14 baseline";
+  if (Baseline14Path(syntax()).empty())
+    GTEST_SKIP() << "no version-14 baseline";
   ExpectPerNodeLines(TracedUpgrade(), false);
 }
 

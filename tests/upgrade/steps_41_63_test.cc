@@ -102,7 +102,7 @@ class Steps41To63Test : public BackendTest {
   void LoadFixture() {
     CreateServerTables(41);
     std::string script = ReadFileText(std::string(SCHEMON_SOURCE_DIR) +
-                                  "/tests/upgrade/fixture41/schema41.sql");
+                                      "/tests/upgrade/fixture41/schema41.sql");
     const std::string marker = "$SQL:TEXT";
     for (size_t at; (at = script.find(marker)) != std::string::npos;) {
       script.replace(at, marker.size(), g_apszSqlTypes[syntax()][0]);
@@ -499,13 +499,14 @@ TEST_P(Steps41To63Test, ARefusedIndexIsPassedAndTheOthersStay) {
            "idata_value varchar(255))";
   }
   // An index of the new index's name and another shape is there already.
-  std::string name = syntax() == SYNTAX_MYSQL ? "_id_timestamp" : "_timestamp_id";
-  db_->Exec(ddl + ";\nCREATE INDEX idx_idata_7" + name + " ON idata_7(item_id)");
+  std::string name =
+      syntax() == SYNTAX_MYSQL ? "_id_timestamp" : "_timestamp_id";
+  db_->Exec(ddl + ";\nCREATE INDEX idx_idata_7" + name +
+            " ON idata_7(item_id)");
   ConnectInProcess();
   std::string out;
   ASSERT_EQ(RunStep(52, &out), 1) << out;
-  EXPECT_EQ(out.find("SQL query failed"), out.rfind("SQL query failed"))
-      << out;
+  EXPECT_EQ(out.find("SQL query failed"), out.rfind("SQL query failed")) << out;
   EXPECT_NE(out.find("   * idata_7\nSQL query failed ("), std::string::npos)
       << out;
   EXPECT_EQ(out.find("aborted"), std::string::npos) << out;
