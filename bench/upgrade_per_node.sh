@@ -68,13 +68,13 @@ for n in $SIZES; do
   start=$EPOCHREALTIME
   psql -q -v ON_ERROR_STOP=1 "$SCHEMON_TEST_PGSQL dbname=$db" -f "$WORK/floor.sql" >/dev/null
   floor=$(echo "$EPOCHREALTIME - $start" | bc)
-  awk -v n="$n" -v floor="$floor" -v cpu="$(echo "$user + $sys" | bc)" -v rss="$rss" -v load="$(cut -d' ' -f1 /proc/loadavg)" '
+  awk -v n="$n" -v floor="$floor" -v cpu="$(echo "$user + $sys" | bc)" -v rss="$rss" -v machine_load="$(cut -d' ' -f1 /proc/loadavg)" '
     /\* idata_/ { t[++k] = $1 }
     END {
       tenth = int(k / 10); line = ""
       for (i = 0; i < 10; i++) line = line sprintf(" %.2f", (t[(i + 1) * tenth] - t[i * tenth + 1]) * 1000 / tenth)
       took = t[k] - t[1]
-      printf "%6d nodes: step 52->53 %7.2f s (%.3f s per 1000 nodes), floor %7.2f s (%.3f), ratio %.2f; schemon CPU %.2f s, peak %.1f MiB; load %s\n", n, took, took * 1000 / n, floor, floor * 1000 / n, took / floor, cpu, rss / 1024, load
+      printf "%6d nodes: step 52->53 %7.2f s (%.3f s per 1000 nodes), floor %7.2f s (%.3f), ratio %.2f; schemon CPU %.2f s, peak %.1f MiB; load %s\n", n, took, took * 1000 / n, floor, floor * 1000 / n, took / floor, cpu, rss / 1024, machine_load
       printf "        per 1000 nodes by tenth of the step:%s\n", line
     }' "$WORK/run.log"
   psql -q "$SCHEMON_TEST_PGSQL dbname=postgres" -c "DROP DATABASE $db"
