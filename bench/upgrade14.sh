@@ -8,7 +8,8 @@
 # users and groups, ROWS collected-data rows in the per-node tables) and
 # loaded with the database's own client in one script. The upgrade runs
 # with -f, so the per-node index questions are answered yes.
-# BUILD names the build directory (default build); BENCH_DB the server
+# BUILD names the build directory (default build); KEEP_LOG a directory
+# that keeps the timed output of each upgrade; BENCH_DB the server
 # database (default schemon_bench_upgrade14, dropped and made again);
 # DIALECTS picks the databases (default "sqlite pgsql mysql"); servers are
 # started with tests/servers/with_servers.sh unless SCHEMON_TEST_PGSQL is
@@ -78,14 +79,15 @@ drop_columns() {
 }
 
 # per_node_chunks DIALECT STATEMENTS_PER_NODE: passes the per-node
-# statements on its input through; on PostgreSQL it ends the transaction
-# (rolled back) and begins the next after every CHUNK_TABLES tables, since
-# its default lock table does not hold a lock on every per-node table of a
-# large network at once. The tool works in batches of the same order there.
-CHUNK_TABLES=${CHUNK_TABLES:-300}
+# statements on its input through; on PostgreSQL it commits the transaction
+# and begins the next after every CHUNK_TABLES tables, as the tool's batches
+# do there with the default lock table (368 tables), which does not hold a
+# lock on every per-node table of a large network at once. What the chunks
+# committed is undone untimed after the floor.
+CHUNK_TABLES=${CHUNK_TABLES:-368}
 per_node_chunks() {
   if [ "$1" = pgsql ]; then
-    awk -v k=$((CHUNK_TABLES * $2)) '{ print } NR % k == 0 { print "ROLLBACK;"; print "BEGIN;" }'
+    awk -v k=$((CHUNK_TABLES * $2)) '{ print } NR % k == 0 { print "COMMIT;"; print "BEGIN;" }'
   else
     cat
   fi
@@ -114,6 +116,10 @@ floor_scripts() {
     echo "DROP TABLE bench_nodes;"
     if [ "$d" = mysql ]; then
       for id in $ids; do echo "DROP INDEX idx_idata_${id}_item_id ON idata_${id};"; done
+    elif [ "$d" = pgsql ]; then
+      echo "BEGIN;"
+      for id in $ids; do echo "DROP INDEX IF EXISTS idx_idata_${id}_item_id;"; done | per_node_chunks "$d" 1
+      echo "COMMIT;"
     fi
   } >"$WORK/undo_20.sql"
 
@@ -127,6 +133,10 @@ floor_scripts() {
     echo "SELECT 1;"
     if [ "$d" = mysql ]; then
       for id in $ids; do echo "DROP INDEX idx_idata_${id}_timestamp ON idata_${id};"; done
+    elif [ "$d" = pgsql ]; then
+      echo "BEGIN;"
+      for id in $ids; do echo "DROP INDEX IF EXISTS idx_idata_${id}_timestamp;"; done | per_node_chunks "$d" 1
+      echo "COMMIT;"
     fi
   } >"$WORK/undo_24.sql"
 
@@ -221,6 +231,8 @@ bench_one() {
   # and, with a line per node, could hold the tool back on a busy machine.
   /usr/bin/time -v -o "$WORK/time" "$SCHEMON" -c "$WORK/server.conf" -f upgrade 2>&1 |
     perl -MTime::HiRes=time -ne '$| = 1; printf "%.6f %s", time, $_' >"$WORK/run.log"
+  # KEEP_LOG names a directory that gets the timed output of each run.
+  [ -n "${KEEP_LOG:-}" ] && cp "$WORK/run.log" "$KEEP_LOG/upgrade14_${d}_$NODES.log"
   if ! grep -q 'Database upgrade succeeded' "$WORK/run.log"; then
     grep -v 'Creating indexes for table' "$WORK/run.log" | tail -20
     exit 1
