@@ -234,7 +234,8 @@ class UpgradeKillTest : public UpgradeTest {
     std::mt19937 random(from * 7919);
     int met = 0;
     std::string versions;
-    for (int round = 0; round < 3 && met < 10; round++) {
+    for (int round = 0; round < max_rounds_ && (met < 10 || !EveryStepMet());
+         round++) {
       if (round > 0) {
         db_.reset();
         db_ = NewDatabase(dir_);
@@ -383,6 +384,15 @@ class UpgradeKillTest : public UpgradeTest {
     server_.reset();
   }
 
+  // True when every step of need_between_ had a kill between two of its
+  // batches.
+  bool EveryStepMet() {
+    for (int step : need_between_) {
+      if (between_batches_[step] == 0) return false;
+    }
+    return true;
+  }
+
   std::unique_ptr<PrivateServer> server_;
   std::string skip_reason_;  // why StartTinyLockServer gave up, if it did
   int extra_nodes_ = 0;      // nodes added to the version-14 baseline
@@ -390,6 +400,10 @@ class UpgradeKillTest : public UpgradeTest {
   // Kills that left the mark of a per-node step between its batches, by
   // the step's version.
   std::map<int, int> between_batches_;
+  // Steps whose batches a kill must meet: the kills go on, round after
+  // round (the database loaded again), up to max_rounds_.
+  std::vector<int> need_between_;
+  int max_rounds_ = 3;
 };
 
 TEST_P(UpgradeKillTest, From63EveryKillIsResumedAndNoRowIsLost) {
@@ -407,8 +421,8 @@ TEST_P(UpgradeKillTest, From14EveryKillIsResumedAndNoRowIsLost) {
       {{"policy_event_list", "SELECT COUNT(*) FROM policy_event_list"}});
 }
 
-// 300 nodes where a transaction may lock five per-node tables: steps 20 to
-// 21, 24 to 25 and 52 to 53 each commit about 55 batches before the step.
+// 500 nodes where a transaction may lock five per-node tables: steps 20 to
+// 21, 24 to 25 and 52 to 53 each commit about 100 batches before the step.
 TEST_P(UpgradeKillTest, PerNodeStepsInBatchesResumeAfterTheLastBatch) {
   if (!StartTinyLockServer()) {
     if (!skip_reason_.empty()) GTEST_SKIP() << skip_reason_;
@@ -422,8 +436,10 @@ TEST_P(UpgradeKillTest, PerNodeStepsInBatchesResumeAfterTheLastBatch) {
                       "table size";
     }
   }
-  extra_nodes_ = 300;
+  extra_nodes_ = 500;
   aims_per_target_ = 4;
+  need_between_ = {20, 24, 52};
+  max_rounds_ = 6;
   KillAndCompare(14, {20, 24, 52}, {});
   for (int step : {20, 24, 52}) {
     EXPECT_GE(between_batches_[step], 1)
