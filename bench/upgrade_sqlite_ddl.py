@@ -7,8 +7,7 @@ For each size N: an SQLite file with N + 1000 per-node tables (idata_<n>,
 each with its item_id index) is made, then 1000 CREATE INDEX statements on
 the last 1000 tables run in one transaction, timed, as the per-node steps
 of the upgrade send them. Prints the time per statement for each schema
-size, its ratio to the smallest one's, and the machine's load. SQLite
-looks up each new index in its schema table by name, which it scans.
+size, its ratio to the smallest one's, and the machine's load.
 """
 import os
 import sqlite3
