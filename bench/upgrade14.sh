@@ -8,7 +8,8 @@
 # users and groups, ROWS collected-data rows in the per-node tables) and
 # loaded with the database's own client in one script. The upgrade runs
 # with -f, so the per-node index questions are answered yes.
-# BUILD names the build directory (default build); BENCH_DB the server
+# BUILD names the build directory (default build); KEEP_LOG a directory
+# that keeps the timed output of each upgrade; BENCH_DB the server
 # database (default schemon_bench_upgrade14, dropped and made again);
 # DIALECTS picks the databases (default "sqlite pgsql mysql"); servers are
 # started with tests/servers/with_servers.sh unless SCHEMON_TEST_PGSQL is
@@ -77,6 +78,21 @@ drop_columns() {
   fi
 }
 
+# per_node_chunks DIALECT STATEMENTS_PER_NODE: passes the per-node
+# statements on its input through; on PostgreSQL it commits the transaction
+# and begins the next after every CHUNK_TABLES tables, as the tool's batches
+# do there with the default lock table (368 tables), which does not hold a
+# lock on every per-node table of a large network at once. What the chunks
+# committed is undone untimed after the floor.
+CHUNK_TABLES=${CHUNK_TABLES:-368}
+per_node_chunks() {
+  if [ "$1" = pgsql ]; then
+    awk -v k=$((CHUNK_TABLES * $2)) '{ print } NR % k == 0 { print "COMMIT;"; print "BEGIN;" }'
+  else
+    cat
+  fi
+}
+
 # floor_scripts DIALECT: writes, per heavy step, the set-based SQL doing its
 # work (floor_<step>.sql), timed; what it works on is made untimed before
 # (prep_<step>.sql) and removed after (undo_<step>.sql). The column changes
@@ -93,26 +109,34 @@ floor_scripts() {
     echo "ALTER TABLE bench_nodes ADD node_flags integer;"
     echo "UPDATE bench_nodes SET node_flags=(CASE WHEN is_snmp<>0 THEN 1 ELSE 0 END)+(CASE WHEN is_agent<>0 THEN 2 ELSE 0 END)+(CASE WHEN is_bridge<>0 THEN 4 ELSE 0 END)+(CASE WHEN is_router<>0 THEN 8 ELSE 0 END)+(CASE WHEN is_local_mgmt<>0 THEN 16 ELSE 0 END);"
     drop_columns "$d" bench_nodes is_snmp is_agent is_bridge is_router is_local_mgmt
-    for id in $ids; do echo "CREATE INDEX idx_idata_${id}_item_id ON idata_${id}(item_id);"; done
+    for id in $ids; do echo "CREATE INDEX idx_idata_${id}_item_id ON idata_${id}(item_id);"; done | per_node_chunks "$d" 1
     echo "$end"
   } >"$WORK/floor_20.sql"
   {
     echo "DROP TABLE bench_nodes;"
     if [ "$d" = mysql ]; then
       for id in $ids; do echo "DROP INDEX idx_idata_${id}_item_id ON idata_${id};"; done
+    elif [ "$d" = pgsql ]; then
+      echo "BEGIN;"
+      for id in $ids; do echo "DROP INDEX IF EXISTS idx_idata_${id}_item_id;"; done | per_node_chunks "$d" 1
+      echo "COMMIT;"
     fi
   } >"$WORK/undo_20.sql"
 
   echo "SELECT 1;" >"$WORK/prep_24.sql"
   {
     echo "$begin"
-    for id in $ids; do echo "CREATE INDEX idx_idata_${id}_timestamp ON idata_${id}(idata_timestamp);"; done
+    for id in $ids; do echo "CREATE INDEX idx_idata_${id}_timestamp ON idata_${id}(idata_timestamp);"; done | per_node_chunks "$d" 1
     echo "$end"
   } >"$WORK/floor_24.sql"
   {
     echo "SELECT 1;"
     if [ "$d" = mysql ]; then
       for id in $ids; do echo "DROP INDEX idx_idata_${id}_timestamp ON idata_${id};"; done
+    elif [ "$d" = pgsql ]; then
+      echo "BEGIN;"
+      for id in $ids; do echo "DROP INDEX IF EXISTS idx_idata_${id}_timestamp;"; done | per_node_chunks "$d" 1
+      echo "COMMIT;"
     fi
   } >"$WORK/undo_24.sql"
 
@@ -176,7 +200,7 @@ floor52_script() {
     [ "$d" = mysql ] && drop="$drop ON idata_$id"
     echo "$drop;"
     echo "CREATE INDEX idx_idata_${id}_$name ON idata_$id($columns);"
-  done
+  done | per_node_chunks "$d" 2
   echo "$end"
 }
 
@@ -203,8 +227,12 @@ bench_one() {
     run_script "$d" "$WORK/undo_$step.sql"
   done
 
+  # Perl reads the pipe in blocks: a shell loop reads it a byte at a time
+  # and, with a line per node, could hold the tool back on a busy machine.
   /usr/bin/time -v -o "$WORK/time" "$SCHEMON" -c "$WORK/server.conf" -f upgrade 2>&1 |
-    while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done >"$WORK/run.log"
+    perl -MTime::HiRes=time -ne '$| = 1; printf "%.6f %s", time, $_' >"$WORK/run.log"
+  # KEEP_LOG names a directory that gets the timed output of each run.
+  [ -n "${KEEP_LOG:-}" ] && cp "$WORK/run.log" "$KEEP_LOG/upgrade14_${d}_$NODES.log"
   if ! grep -q 'Database upgrade succeeded' "$WORK/run.log"; then
     grep -v 'Creating indexes for table' "$WORK/run.log" | tail -20
     exit 1
@@ -214,14 +242,14 @@ bench_one() {
   floors="$floors 52=$(echo "$end - $start" | bc)"
   local rss
   rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$WORK/time")
-  awk -v floors="$floors" -v rss="$rss" -v wall="$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$WORK/time")" '
+  awk -v floors="$floors" -v rss="$rss" -v nodes="$NODES" -v wall="$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$WORK/time")" '
     BEGIN { n = split(floors, f, " ");
             for (i = 1; i <= n; i++) { split(f[i], kv, "="); floor[kv[1]] = kv[2] } }
     function close_step(t) {
       if (step == "") return
       took = t - begin
       if (from in floor) {
-        printf "  %-8s %8.2f s   floor %7.2f s   ratio %5.2f\n", step, took, floor[from], took / floor[from]
+        printf "  %-8s %8.2f s   floor %7.2f s   ratio %5.2f   %6.3f s per 1000 nodes\n", step, took, floor[from], took / floor[from], took * 1000 / nodes
         if (took / floor[from] > worst) { worst = took / floor[from]; worst_step = step }
       } else printf "  %-8s %8.2f s\n", step, took
       if (took > slowest) { slowest = took; slowest_step = step }

@@ -10,7 +10,8 @@ the per-node tables, filled server-side from a scratch sequence table in one
 INSERT ... SELECT per node. Also subnets and their node map, one threshold
 per node, access options for most objects, event policy rules with their
 event, source and action lists, users and groups with members.
-The script runs in one transaction on SQLite and PostgreSQL.
+The script runs in one transaction on SQLite, and on PostgreSQL in one
+transaction per TABLES_PER_COMMIT per-node tables.
 """
 import sys
 
@@ -20,6 +21,9 @@ FIRST_INTERFACE = 100000
 FIRST_SUBNET = 200000
 FIRST_ITEM = 1000000
 BASE_TIME = 1100000000
+# PostgreSQL holds a lock on every table made until the commit: the
+# per-node tables are committed in groups that its default lock table takes.
+TABLES_PER_COMMIT = 500
 
 
 def main():
@@ -136,6 +140,8 @@ def main():
         value, slot = "''||(x%1000)", "(x/%d)" % ITEMS_PER_NODE
     for n in range(nodes):
         nid = FIRST_NODE + n
+        if dialect == "pgsql" and n > 0 and n % TABLES_PER_COMMIT == 0:
+            w("COMMIT;\nBEGIN;\n")
         w("CREATE TABLE idata_%d (item_id integer not null,idata_timestamp "
           "integer not null,idata_value varchar(255));\n" % nid)
         count = rows // nodes + (1 if n < rows % nodes else 0)

@@ -1,5 +1,6 @@
 #include "upgrade/step_resume.h"
 
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <map>
@@ -11,22 +12,62 @@
 #include "front/globals.h"
 #include "upgrade/ddl_lookup.h"
 #include "upgrade/ddl_statement.h"
+#include "upgrade/node_work.h"
 
 const char kResumeMarkVariable[] = "UpgradeResumePoint";
 
 namespace {
 
+// A DDL statement sent since the last mark, on the table it is kept under.
+struct SentDdl {
+  DdlStatement::Kind kind;
+  uint32_t name;  // fingerprint of the object's name in lower case
+};
+
+uint32_t Fingerprint(const std::string& text);
+
+// The name of ddl's object, in lower case.
+std::string LowerName(const DdlStatement& ddl) {
+  std::string name = ddl.name;
+  for (char& c : name)
+    c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+bool ChangesAColumn(DdlStatement::Kind kind) {
+  return kind == DdlStatement::kAddColumn ||
+         kind == DdlStatement::kDropColumn ||
+         kind == DdlStatement::kModifyColumn;
+}
+
+bool ChangesAnIndex(DdlStatement::Kind kind) {
+  return kind == DdlStatement::kCreateIndex || kind == DdlStatement::kDropIndex;
+}
+
+// True when sent and ddl, which change the same table, change different
+// objects of it, as DdlStatementsIndependent tells for two statements.
+// Names that differ but share a fingerprint count as the same, which costs
+// at most one mark more.
+bool Independent(const SentDdl& sent, const DdlStatement& ddl) {
+  bool same_kind = (ChangesAColumn(sent.kind) && ChangesAColumn(ddl.kind)) ||
+                   (ChangesAnIndex(sent.kind) && ChangesAnIndex(ddl.kind));
+  return same_kind && sent.name != Fingerprint(LowerName(ddl));
+}
+
 // The state of the step that is running on MySQL.
 struct Journal {
   int version = 0;
-  int mark = 0;           // ordinal of the DDL statement of the mark; 0: none
-  uint32_t mark_id = 0;   // fingerprint of that statement
-  bool row = false;       // config holds a mark row (read or written)
-  int ddl_seen = 0;       // DDL statements the step reached so far
-  bool wrote = false;     // rows written since the last DDL statement
+  int mark = 0;          // ordinal of the DDL statement of the mark; 0: none
+  uint32_t mark_id = 0;  // fingerprint of that statement
+  bool row = false;      // config holds a mark row (read or written)
+  int ddl_seen = 0;      // DDL statements the step reached so far
+  bool wrote = false;    // rows written since the last DDL statement
   // The DDL statements sent since the mark was last written, by the
   // tables they change, and whether one of them was DDL not read in detail.
-  std::map<std::string, std::vector<DdlStatement>> unmarked;
+  // A step may send hundreds of thousands of per-node statements between
+  // two marks: each is kept as its kind and a fingerprint of its object's
+  // name, which is all that NeedsMark compares.
+  std::map<std::string, std::vector<SentDdl>> unmarked;
   bool unmarked_other = false;
 };
 
@@ -42,8 +83,8 @@ bool NeedsMark(const Journal& j, const DdlStatement& ddl) {
   for (const std::string& table : DdlTables(ddl)) {
     auto sent = j.unmarked.find(table);
     if (sent == j.unmarked.end()) continue;
-    for (const DdlStatement& other : sent->second) {
-      if (!DdlStatementsIndependent(other, ddl)) return true;
+    for (const SentDdl& other : sent->second) {
+      if (!Independent(other, ddl)) return true;
     }
   }
   return false;
@@ -53,7 +94,7 @@ bool NeedsMark(const Journal& j, const DdlStatement& ddl) {
 void NoteUnmarked(Journal* j, const DdlStatement& ddl) {
   if (ddl.kind == DdlStatement::kOther) j->unmarked_other = true;
   for (const std::string& table : DdlTables(ddl)) {
-    j->unmarked[table].push_back(ddl);
+    j->unmarked[table].push_back({ddl.kind, Fingerprint(LowerName(ddl))});
   }
 }
 
@@ -77,8 +118,9 @@ bool RunMarkStatement(const std::string& query) {
 // Reads the mark of an interrupted run of this step, if any. A mark of
 // another version is a leftover: its row is reused and removed.
 bool ReadMark(Journal* j) {
-  std::string query = std::string("SELECT var_value FROM config WHERE "
-                                  "var_name='") +
+  std::string query = std::string(
+                          "SELECT var_value FROM config WHERE "
+                          "var_name='") +
                       kResumeMarkVariable + "'";
   char error[DBERR_BUFFER_SIZE] = "";
   db_result_t result = DBSelectEx(g_hDbConnection, query.c_str(), error);
@@ -91,8 +133,7 @@ bool ReadMark(Journal* j) {
     std::string value = DBGetFieldString(result, 0, 0);
     int version = 0, ordinal = 0;
     uint32_t id = 0;
-    if (sscanf(value.c_str(), "%d:%d:%" SCNx32, &version, &ordinal, &id) ==
-            3 &&
+    if (sscanf(value.c_str(), "%d:%d:%" SCNx32, &version, &ordinal, &id) == 3 &&
         version == j->version && ordinal > 0) {
       j->mark = ordinal;
       j->mark_id = id;
@@ -110,8 +151,9 @@ bool WriteMark(Journal* j, int ordinal, uint32_t id) {
     query = std::string("UPDATE config SET var_value='") + value +
             "' WHERE var_name='" + kResumeMarkVariable + "'";
   } else {
-    query = std::string("INSERT INTO config (var_name,var_value,is_visible,"
-                        "need_server_restart) VALUES ('") +
+    query = std::string(
+                "INSERT INTO config (var_name,var_value,is_visible,"
+                "need_server_restart) VALUES ('") +
             kResumeMarkVariable + "','" + value + "',0,0)";
   }
   if (!RunMarkStatement(query)) return false;
@@ -205,7 +247,7 @@ bool StepReplaying() {
 }
 
 int RunResumableStep(const UpgradeStep& step) {
-  if (g_nDbSyntax != SYNTAX_MYSQL) return step.procedure();
+  if (g_nDbSyntax != SYNTAX_MYSQL) return RunStepWithNodeWork(step);
   Journal journal;
   journal.version = step.fromVersion;
   if (!ReadMark(&journal)) return 0;
@@ -214,8 +256,9 @@ int RunResumableStep(const UpgradeStep& step) {
   if (result == 0) return 0;
   if (StepReplaying()) {
     // The version statement was among what was passed over.
-    printf("ERROR: this run of the step ended before the statement at which "
-           "its interrupted run stopped\n");
+    printf(
+        "ERROR: this run of the step ended before the statement at which "
+        "its interrupted run stopped\n");
     return 0;
   }
   if (journal.row) {

@@ -20,11 +20,12 @@ extern const char kResumeMarkVariable[];
 // statement that the database refuses is compared with it (see LookAtDdl):
 // when what the statement makes is already there the refusal is passed
 // over, and an object of another shape fails the statement with a report
-// of what differs. After a
-// procedure that succeeded the mark is removed in the same transaction.
-// Elsewhere the procedure runs alone. Returns the procedure's result; 0 also
-// when the mark could not be read, written or removed, or when the step
-// ended before it reached the statement its interrupted run stopped at
+// of what differs. After a procedure that succeeded the mark is removed in
+// the same transaction. Elsewhere the procedure runs alone, or after its
+// per-node work in batches where the lock table needs them (see
+// RunStepWithNodeWork). Returns the procedure's result; 0 also when the
+// mark could not be read, written or removed, or when the step ended
+// before it reached the statement its interrupted run stopped at
 // (reported).
 int RunResumableStep(const UpgradeStep& step);
 

@@ -99,6 +99,13 @@ int Migrate95To96();
 int Migrate96To97();
 int Migrate97To98();
 
+// The per-node work of the steps that index every per-node data table
+// (see upgrade/node_work.h); defined with their steps.
+struct NodeWork;
+extern const NodeWork g_nodeWork20To21;
+extern const NodeWork g_nodeWork24To25;
+extern const NodeWork g_nodeWork52To53;
+
 // Prints that upgrades from version `version` are not available in this
 // build and returns 0, so that the driver rolls the step back. The step
 // procedures of ranges not built yet call it.

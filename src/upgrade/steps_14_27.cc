@@ -22,6 +22,8 @@
 #include "db/progress.h"
 #include "db/readers.h"
 #include "front/globals.h"
+#include "upgrade/dialect_ddl.h"
+#include "upgrade/node_work.h"
 #include "upgrade/schema_ops.h"
 #include "upgrade/step_operations.h"
 #include "upgrade/step_resume.h"
@@ -472,61 +474,24 @@ bool ExecDdlWithTextType(const char* format) {
   return ExecDdl(ddl);
 }
 
-// Turns the guard of each statement off for its lifetime when off is true.
-class UnguardedStatements {
- public:
-  explicit UnguardedStatements(bool off) : off_(off) {
-    if (off_) DBSetStatementGuard(g_hDbConnection, false);
-  }
-  ~UnguardedStatements() {
-    if (off_) DBSetStatementGuard(g_hDbConnection, true);
-  }
-  UnguardedStatements(const UnguardedStatements&) = delete;
-  UnguardedStatements& operator=(const UnguardedStatements&) = delete;
+// The per-node index of format (the node id twice) on idata_<id>.
+void AppendNodeIndex(const char* format, int id,
+                     std::vector<NodeStatement>* out) {
+  char query[256];
+  snprintf(query, sizeof(query), format, id, id);
+  out->push_back({NodeStatement::kGuarded, RewriteDdl(query, g_nDbSyntax)});
+}
 
- private:
-  bool off_;
-};
+void AnnounceNodeIndexes(int id) {
+  printf("Creating indexes for table \"idata_%d\"...\n", id);
+}
 
-// Asks whether to index the per-node data tables and, on yes, creates the
-// index of format (the node id twice) on the table of every node not marked
-// deleted. Returns false when the step must stop.
-bool AskAndIndexNodeTables(const char* format) {
-  printf("Create indexes on existing IDATA tables? (Y/N) ");
-  // A rerun past this point continues what the interrupted run answered
-  // yes to: only the indexes come after the question.
-  if (StepReplaying()) {
-    printf("Y\n");
-  } else if (!AskYesNo()) {
-    return true;
-  }
-  db_result_t result = ExecSelect("SELECT id FROM nodes WHERE is_deleted=0");
-  if (result == nullptr) return !StepMustStop(false);
-  int rows = DBGetNumRows(result);
-  // Without -X a failed index ends the step, which is rolled back: a guard
-  // of each index would serve nothing, and on PostgreSQL each costs more
-  // the more indexes the step has made.
-  UnguardedStatements unguarded(!g_bContinueOnError);
-  ProgressTaskBegin("indexing idata tables", "tables",
-                    static_cast<uint64_t>(rows));
-  for (int i = 0; i < rows; i++) {
-    int id = static_cast<int>(DBGetFieldULong(result, i, 0));
-    ProgressClear();
-    printf("Creating indexes for table \"idata_%d\"...\n", id);
-    // Counted once its line is out, so that the count stays below that
-    // line while the table is indexed.
-    ProgressTaskAdvance(1);
-    char query[256];
-    snprintf(query, sizeof(query), format, id, id);
-    if (StepMustStop(ExecDdl(query))) {
-      ProgressTaskEnd();
-      DBFreeResult(result);
-      return false;
-    }
-  }
-  ProgressTaskEnd();
-  DBFreeResult(result);
-  return true;
+void ItemIdIndex(int id, std::vector<NodeStatement>* out) {
+  AppendNodeIndex(IDATA_ITEM_INDEX, id, out);
+}
+
+void TimestampIndex(int id, std::vector<NodeStatement>* out) {
+  AppendNodeIndex(IDATA_TIMESTAMP_INDEX, id, out);
 }
 
 // Returns the width of the token of hash-escaped text at pos (3 for a
@@ -717,6 +682,36 @@ bool MoveObjectProperties() {
 
 }  // namespace
 
+#define INDEX_QUESTION "Create indexes on existing IDATA tables? (Y/N) "
+#define LIVE_NODES "FROM nodes WHERE is_deleted=0"
+
+// The per-node indexes that steps 20 to 21 and 24 to 25 offer to make on
+// the table of every node not marked deleted.
+extern const NodeWork g_nodeWork20To21 = {
+    20,                             // from_version
+    INDEX_QUESTION,                 // question
+    "SELECT id " LIVE_NODES,        // node_query
+    false,                          // select_failure_ends_step
+    "SELECT COUNT(*) " LIVE_NODES,  // count_query
+    nullptr,                        // heading
+    "indexing idata tables",        // task
+    false,                          // needs_table
+    AnnounceNodeIndexes,            // announce
+    ItemIdIndex,                    // statements
+};
+extern const NodeWork g_nodeWork24To25 = {
+    24,                             // from_version
+    INDEX_QUESTION,                 // question
+    "SELECT id " LIVE_NODES,        // node_query
+    false,                          // select_failure_ends_step
+    "SELECT COUNT(*) " LIVE_NODES,  // count_query
+    nullptr,                        // heading
+    "indexing idata tables",        // task
+    false,                          // needs_table
+    AnnounceNodeIndexes,            // announce
+    TimestampIndex,                 // statements
+};
+
 // ---------------------------------------------------------------- steps
 
 int Migrate14To15() { return RunStep(kStep14To15, 15); }
@@ -753,7 +748,7 @@ int Migrate20To21() {
   }
   CHECK_STEP(ExecQuery(update.c_str()));
   CHECK_STEP(RunScript(kScript20To21End));
-  if (!AskAndIndexNodeTables(IDATA_ITEM_INDEX)) return 0;
+  if (!RunNodeWork(g_nodeWork20To21)) return 0;
   if (!RunOperations(kVariables20To21)) return 0;
   CHECK_STEP(SetSchemaVersion(21));
   return 1;
@@ -766,7 +761,7 @@ int Migrate22To23() { return RunStep(kStep22To23, 23); }
 int Migrate23To24() { return RunStep(kStep23To24, 24); }
 
 int Migrate24To25() {
-  if (!AskAndIndexNodeTables(IDATA_TIMESTAMP_INDEX)) return 0;
+  if (!RunNodeWork(g_nodeWork24To25)) return 0;
   CHECK_STEP(SetSchemaVersion(25));
   return 1;
 }

@@ -9,10 +9,12 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <vector>
 
 #include "db/exec.h"
-#include "db/progress.h"
 #include "front/globals.h"
+#include "upgrade/dialect_ddl.h"
+#include "upgrade/node_work.h"
 #include "upgrade/schema_ops.h"
 #include "upgrade/step_operations.h"
 #include "upgrade/steps.h"
@@ -552,36 +554,42 @@ const SyntaxStatement kOldIDataIndexDrops[] = {
       nullptr, nullptr}},
 };
 
-// True when the per-node data table of node id exists. The probe is silent;
-// the PostgreSQL backend guards it so that its failure leaves the step's
-// transaction usable.
-bool IDataTableExists(int id) {
-  char query[256];
-  snprintf(query, sizeof(query), "SELECT * FROM idata_%d WHERE 1=0", id);
-  db_result_t result = DBSelect(g_hDbConnection, query);
-  if (result == nullptr) return false;
-  DBFreeResult(result);
-  return true;
-}
-
-// Replaces the old timestamp index of idata_<id> by the index of
-// g_apszIDataIndexFormats. Neither statement decides the step: a drop that
-// finds nothing is silent and a rejected creation is reported and passed.
-// A node without its table (a deleted node's table may be gone) gets none.
-void ReindexIDataTable(int id) {
-  if (!IDataTableExists(id)) return;
+// The statements that replace the old timestamp index of idata_<id> by
+// the index of g_apszIDataIndexFormats. Neither decides the step: a drop
+// that finds nothing is silent and a rejected creation is reported and
+// passed. A node without its table (a deleted node's table may be gone)
+// gets none.
+void ReindexStatements(int id, std::vector<NodeStatement>* out) {
   char query[1024];
   for (const SyntaxStatement& drop : kOldIDataIndexDrops) {
     const char* form = StatementForSyntax(drop);
     if (form == nullptr) continue;
     snprintf(query, sizeof(query), form, id, id);
-    RunQuery(query, false);
+    out->push_back({NodeStatement::kQuiet, query});
   }
   snprintf(query, sizeof(query), IDataIndexFormat(), id, id);
-  ExecDdl(query);
+  out->push_back({NodeStatement::kPassed, RewriteDdl(query, g_nDbSyntax)});
 }
 
+void AnnounceReindex(int id) { printf("   * idata_%d\n", id); }
+
 }  // namespace
+
+// The per-node work of step 52 to 53: the timestamp index of every
+// per-node data table rebuilt. Without the node list the step cannot do
+// its work: it fails even under -X.
+extern const NodeWork g_nodeWork52To53 = {
+    52,                            // from_version
+    nullptr,                       // question
+    "SELECT id FROM nodes",        // node_query
+    true,                          // select_failure_ends_step
+    "SELECT COUNT(*) FROM nodes",  // count_query
+    "Reindexing database:\n",      // heading
+    "reindexing idata tables",     // task
+    true,                          // needs_table
+    AnnounceReindex,               // announce
+    ReindexStatements,             // statements
+};
 
 int Migrate41To42() { return RunStep(kStep41To42, 42); }
 int Migrate42To43() { return RunStep(kStep42To43, 43); }
@@ -598,25 +606,7 @@ int Migrate51To52() { return RunStep(kStep51To52, 52); }
 // Rebuilds the timestamp index of every per-node data table, then stores
 // the new index format for the tables the server creates later.
 int Migrate52To53() {
-  // Without the node list the step cannot do its work: it fails even
-  // under -X.
-  db_result_t nodes = ExecSelect("SELECT id FROM nodes");
-  if (nodes == nullptr) return 0;
-  printf("Reindexing database:\n");
-  int count = DBGetNumRows(nodes);
-  ProgressTaskBegin("reindexing idata tables", "tables",
-                    static_cast<uint64_t>(count));
-  for (int i = 0; i < count; i++) {
-    int id = DBGetFieldLong(nodes, i, 0);
-    ProgressClear();
-    printf("   * idata_%d\n", id);
-    // Counted once its line is out, so that the count stays below that
-    // line while the table is reindexed.
-    ProgressTaskAdvance(1);
-    ReindexIDataTable(id);
-  }
-  ProgressTaskEnd();
-  DBFreeResult(nodes);
+  if (!RunNodeWork(g_nodeWork52To53)) return 0;
   RunQuery("DELETE FROM config WHERE var_name='IDataIndexCreationCommand_1'",
            false);
   CHECK_STEP(AddServerVariable("IDataIndexCreationCommand_1",

@@ -4,15 +4,18 @@
 // failure and no rebuilt table has lost a row; the final run reaches 98, and
 // then every table holds exactly the columns and rows of the same baseline
 // upgraded in one uninterrupted run (converted texts and renumbered rows
-// included), with no resume mark and no work table left.
+// included), with no resume mark and no work table left. On a private
+// PostgreSQL server with a tiny lock table, a network of a few hundred
+// nodes makes the per-node steps run in batches: kills inside those steps
+// are resumed after the last committed batch.
 
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <iterator>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -21,8 +24,11 @@
 #include <thread>
 #include <vector>
 
+#include "db/driver/driver.h"
 #include "db/driver/syntax.h"
+#include "front/globals.h"
 #include "support/child_process.h"
+#include "support/private_server.h"
 #include "upgrade/baseline14.h"
 #include "upgrade/step_resume.h"
 #include "upgrade/upgrade_fixture.h"
@@ -68,8 +74,8 @@ class UpgradeKillTest : public UpgradeTest {
     std::string sql;
     switch (syntax()) {
       case SYNTAX_SQLITE:
-        sql = "SELECT name,type,\"notnull\" FROM pragma_table_info('" +
-              table + "')";
+        sql = "SELECT name,type,\"notnull\" FROM pragma_table_info('" + table +
+              "')";
         break;
       case SYNTAX_POSTGRESQL:
         sql =
@@ -112,17 +118,17 @@ class UpgradeKillTest : public UpgradeTest {
   void LoadBaseline(TestDatabase* db, int from) {
     if (from == 14) {
       LoadBaseline14(db, syntax());
+      AddBaseline14Nodes(db, extra_nodes_);
       // policy_event_list (rule_id,event_id), rebuilt by step 17 to 18.
-      InsertRows(db, "policy_event_list (rule_id,event_id)", 2000,
-                 [](int i) {
-                   return std::to_string(100 + i / 50) + "," +
-                          std::to_string(i % 50 + 1);
-                 });
+      InsertRows(db, "policy_event_list (rule_id,event_id)", 2000, [](int i) {
+        return std::to_string(100 + i / 50) + "," + std::to_string(i % 50 + 1);
+      });
       return;
     }
     LoadBaseline63(db);
     // Rebuilt by step 76 to 77 (numbered per condition) and 80 to 81.
-    InsertRows(db, "cond_dci_map (condition_id,dci_id,node_id,dci_func,"
+    InsertRows(db,
+               "cond_dci_map (condition_id,dci_id,node_id,dci_func,"
                "num_polls)",
                2000, [](int i) {
                  return std::to_string(20 + i / 50) + "," +
@@ -141,6 +147,15 @@ class UpgradeKillTest : public UpgradeTest {
                         std::to_string(n / 250) + "." +
                         std::to_string(n % 250) + "','255.255.255.255'";
                });
+  }
+
+  // A new database for a run of the test: on the private server when the
+  // test has one, else of the backend under test.
+  std::unique_ptr<TestDatabase> NewDatabase(const std::string& dir) {
+    if (server_ != nullptr) {
+      return server_->CreateDatabase(GetParam().name == "odbc_pgsql");
+    }
+    return GetParam().create(dir);
   }
 
   // Inserts count rows into table (its column list given), 250 a statement.
@@ -162,7 +177,7 @@ class UpgradeKillTest : public UpgradeTest {
                                            std::string* config) {
     std::string dir = dir_ + "/" + name;
     mkdir(dir.c_str(), 0700);
-    std::unique_ptr<TestDatabase> db = GetParam().create(dir);
+    std::unique_ptr<TestDatabase> db = NewDatabase(dir);
     *config = dir + "/server.conf";
     std::ofstream(*config) << db->ConfigText();
     LoadBaseline(db.get(), from);
@@ -179,8 +194,7 @@ class UpgradeKillTest : public UpgradeTest {
     auto last = started;
     for (int v = from; v <= 98; v++) {
       std::string line = v < 98 ? StepLines(v, v + 1) : "Database upgrade ";
-      ASSERT_TRUE(run.WaitForOutput(line, 300000)) << line << "\n"
-                                                   << run.out();
+      ASSERT_TRUE(run.WaitForOutput(line, 300000)) << line << "\n" << run.out();
       auto now = std::chrono::steady_clock::now();
       if (v > from) {
         (*durations)[v - 1] = static_cast<int>(
@@ -190,11 +204,9 @@ class UpgradeKillTest : public UpgradeTest {
       last = now;
     }
     ASSERT_TRUE(run.Wait(60000));
-    ASSERT_NE(run.out().find("Database upgrade succeeded\n"),
-              std::string::npos)
+    ASSERT_NE(run.out().find("Database upgrade succeeded\n"), std::string::npos)
         << run.out();
   }
-
 
   // Kills upgrades of the test database at random moments, half of them in
   // one of the target steps, until ten kills met a run at work and every
@@ -222,9 +234,11 @@ class UpgradeKillTest : public UpgradeTest {
     std::mt19937 random(from * 7919);
     int met = 0;
     std::string versions;
-    for (int round = 0; round < 3 && met < 10; round++) {
+    for (int round = 0; round < max_rounds_ && (met < 10 || !EveryStepMet());
+         round++) {
       if (round > 0) {
-        db_ = GetParam().create(dir_);
+        db_.reset();
+        db_ = NewDatabase(dir_);
         ASSERT_NE(db_->conn(), nullptr);
         config_path_ = WriteFile("server.conf", db_->ConfigText());
         versions += " |";
@@ -238,7 +252,7 @@ class UpgradeKillTest : public UpgradeTest {
         // Each target is aimed at twice at most.
         std::vector<int> ahead;
         for (int t : targets) {
-          if (t >= version && hits[t] < 2) ahead.push_back(t);
+          if (t >= version && hits[t] < aims_per_target_) ahead.push_back(t);
         }
         if (met >= 10 && ahead.empty()) break;
         // Targets in their order; between them steps short of the next
@@ -253,6 +267,12 @@ class UpgradeKillTest : public UpgradeTest {
         }
         int delay = std::uniform_int_distribution<int>(
             0, std::max(1, durations[step]))(random);
+        if (extra_nodes_ > 0 && hits.count(step) != 0) {
+          // Inside the batches, which take most of a per-node step.
+          delay = std::uniform_int_distribution<int>(
+              durations[step] / 10,
+              std::max(1, durations[step] * 8 / 10))(random);
+        }
         SCOPED_TRACE("kill in step " + std::to_string(step) + " after " +
                      std::to_string(delay) + " ms");
         ChildProcess run;
@@ -266,15 +286,23 @@ class UpgradeKillTest : public UpgradeTest {
         // The run killed is the rerun of the one killed before it.
         EXPECT_EQ(run.out().find("SQL query failed"), std::string::npos)
             << run.out();
-        EXPECT_EQ(run.out().find("Database upgrade failed"),
-                  std::string::npos)
+        EXPECT_EQ(run.out().find("Database upgrade failed"), std::string::npos)
             << run.out();
         ASSERT_TRUE(reached) << run.out();
         int now = StoredVersion();
         ASSERT_GE(now, version);
         versions += " " + std::to_string(step) + ">" + std::to_string(now);
-        if (run.out().find("Database upgrade succeeded") ==
-            std::string::npos) {
+        // A kill between two batches of a per-node step leaves the step's
+        // batch mark; the next run goes on after it.
+        std::string mark = db_->Scalar(
+            std::string("SELECT COUNT(*) FROM config WHERE var_name='") +
+            kResumeMarkVariable + "' AND var_value LIKE '" +
+            std::to_string(now) + ":nodes:%'");
+        if (mark == "1") {
+          versions += "*";
+          between_batches_[now]++;
+        }
+        if (run.out().find("Database upgrade succeeded") == std::string::npos) {
           met++;
         }
         for (const RebuiltTable& t : rebuilt) {
@@ -289,23 +317,48 @@ class UpgradeKillTest : public UpgradeTest {
     EXPECT_GE(met, 10) << versions;
   }
 
+  // Starts a private PostgreSQL server whose lock table lets one
+  // transaction of the tool lock about five per-node tables, and makes the
+  // test's database there. Returns false (the test skipped) when the
+  // backend cannot take part.
+  bool StartTinyLockServer() {
+    const std::string& backend = GetParam().name;
+    if (backend != "pgsql" && backend != "odbc_pgsql") {
+      skip_reason_ = "a PostgreSQL lock table";
+      return false;
+    }
+    if (!PrivateServer::Installed("pgsql")) {
+      skip_reason_ = "the PostgreSQL server programs are not installed";
+      return false;
+    }
+    // 10 entries for each of 60 connections: 600, half of it for the tool.
+    server_ = PrivateServer::Start(
+        "pgsql", "max_locks_per_transaction=10 max_connections=60");
+    if (server_ == nullptr) {
+      ADD_FAILURE() << "the private server did not start";
+      return false;
+    }
+    db_.reset();
+    db_ = NewDatabase(dir_);
+    config_path_ = WriteFile("server.conf", db_->ConfigText());
+    return true;
+  }
+
   // Upgrades the test database without a kill and compares every table
   // with reference.
   void ExpectLastRunEndsLike(TestDatabase* reference) {
     RunResult last = Run({"-f", "upgrade"});
-    EXPECT_EQ(last.out.find("SQL query failed"), std::string::npos)
-        << last.out;
-    EXPECT_TRUE(
-        last.out.find("Database upgrade succeeded\n") != std::string::npos ||
-        last.out.find("Your database format is up to date\n") !=
-            std::string::npos)
+    EXPECT_EQ(last.out.find("SQL query failed"), std::string::npos) << last.out;
+    EXPECT_TRUE(last.out.find("Database upgrade succeeded\n") !=
+                    std::string::npos ||
+                last.out.find("Your database format is up to date\n") !=
+                    std::string::npos)
         << last.out;
     ASSERT_EQ(StoredVersion(), 98);
     EXPECT_EQ(TableNames(), TableNames(reference));
     for (const std::string& table : TableNames(reference)) {
       SCOPED_TRACE(table);
-      EXPECT_EQ(ExactColumns(db_.get(), table),
-                ExactColumns(reference, table));
+      EXPECT_EQ(ExactColumns(db_.get(), table), ExactColumns(reference, table));
       std::vector<std::string> got = Contents(db_.get(), table);
       std::vector<std::string> want = Contents(reference, table);
       if (got == want) continue;
@@ -324,23 +377,76 @@ class UpgradeKillTest : public UpgradeTest {
                           kResumeMarkVariable + "'"),
               "0");
   }
+
+  void TearDown() override {
+    UpgradeTest::TearDown();
+    db_.reset();
+    server_.reset();
+  }
+
+  // True when every step of need_between_ had a kill between two of its
+  // batches.
+  bool EveryStepMet() {
+    for (int step : need_between_) {
+      if (between_batches_[step] == 0) return false;
+    }
+    return true;
+  }
+
+  std::unique_ptr<PrivateServer> server_;
+  std::string skip_reason_;  // why StartTinyLockServer gave up, if it did
+  int extra_nodes_ = 0;      // nodes added to the version-14 baseline
+  int aims_per_target_ = 2;  // kills aimed at each target step, at most
+  // Kills that left the mark of a per-node step between its batches, by
+  // the step's version.
+  std::map<int, int> between_batches_;
+  // Steps whose batches a kill must meet: the kills go on, round after
+  // round (the database loaded again), up to max_rounds_.
+  std::vector<int> need_between_;
+  int max_rounds_ = 3;
 };
 
 TEST_P(UpgradeKillTest, From63EveryKillIsResumedAndNoRowIsLost) {
   // The Galera group runs the longer upgrade from 14 only.
   if (GetParam().name == "galera") GTEST_SKIP() << "not in the Galera group";
-  KillAndCompare(
-      63, {76, 78, 80, 86},
-      {{"cond_dci_map", "SELECT COUNT(*) FROM cond_dci_map"},
-       {"dci_schedules", "SELECT COUNT(*) FROM dci_schedules"},
-       {"address_lists", "SELECT COUNT(*) FROM address_lists"}});
+  KillAndCompare(63, {76, 78, 80, 86},
+                 {{"cond_dci_map", "SELECT COUNT(*) FROM cond_dci_map"},
+                  {"dci_schedules", "SELECT COUNT(*) FROM dci_schedules"},
+                  {"address_lists", "SELECT COUNT(*) FROM address_lists"}});
 }
 
 TEST_P(UpgradeKillTest, From14EveryKillIsResumedAndNoRowIsLost) {
-  if (Baseline14Path(syntax()).empty()) GTEST_SKIP() << "no version-14 baseline";
-  KillAndCompare(14, {17, 20, 24, 26, 27, 46, 52, 61},
-                 {{"policy_event_list",
-                   "SELECT COUNT(*) FROM policy_event_list"}});
+  if (Baseline14Path(syntax()).empty())
+    GTEST_SKIP() << "no version-14 baseline";
+  KillAndCompare(
+      14, {17, 20, 24, 26, 27, 46, 52, 61},
+      {{"policy_event_list", "SELECT COUNT(*) FROM policy_event_list"}});
+}
+
+// 500 nodes where a transaction may lock five per-node tables: steps 20 to
+// 21, 24 to 25 and 52 to 53 each commit about 100 batches before the step.
+TEST_P(UpgradeKillTest, PerNodeStepsInBatchesResumeAfterTheLastBatch) {
+  if (!StartTinyLockServer()) {
+    if (!skip_reason_.empty()) GTEST_SKIP() << skip_reason_;
+    return;
+  }
+  if (GetParam().name == "odbc_pgsql") {
+    ConnectInProcess();
+    bool told = DBGetLockTableCapacity(g_hDbConnection) > 0;
+    if (!told) {
+      GTEST_SKIP() << "the odbc backend does not tell the server's lock "
+                      "table size";
+    }
+  }
+  extra_nodes_ = 500;
+  aims_per_target_ = 4;
+  need_between_ = {20, 24, 52};
+  max_rounds_ = 6;
+  KillAndCompare(14, {20, 24, 52}, {});
+  for (int step : {20, 24, 52}) {
+    EXPECT_GE(between_batches_[step], 1)
+        << "no kill met step " << step << " between two batches";
+  }
 }
 
 INSTANTIATE_BACKEND_SUITE_WITH_GALERA(UpgradeKillTest);

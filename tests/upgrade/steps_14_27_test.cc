@@ -427,6 +427,13 @@ TEST_P(Steps14To27Test, MissingNodeTableFailsItsIndex) {
       << output_;
   EXPECT_EQ(IndexColumns("idata_15", "idx_idata_15_timestamp"),
             (Rows{{"idata_timestamp"}}));
+  // The indexes made before the failed one and after it stay (PostgreSQL
+  // undoes their shared savepoint and sends those before it again).
+  for (const char* table : {"idata_10", "idata_15"}) {
+    EXPECT_EQ(IndexColumns(table, std::string("idx_") + table + "_item_id"),
+              (Rows{{"item_id"}}))
+        << table;
+  }
 }
 
 TEST_P(Steps14To27Test, IndexCommandsWithoutTheOldVariable) {

@@ -102,7 +102,7 @@ class Steps41To63Test : public BackendTest {
   void LoadFixture() {
     CreateServerTables(41);
     std::string script = ReadFileText(std::string(SCHEMON_SOURCE_DIR) +
-                                  "/tests/upgrade/fixture41/schema41.sql");
+                                      "/tests/upgrade/fixture41/schema41.sql");
     const std::string marker = "$SQL:TEXT";
     for (size_t at; (at = script.find(marker)) != std::string::npos;) {
       script.replace(at, marker.size(), g_apszSqlTypes[syntax()][0]);
@@ -482,6 +482,41 @@ TEST_P(Steps41To63Test, ReindexTracesOnlyTheNewIndexes) {
       << out;
   EXPECT_EQ(out.find("SQL query failed"), std::string::npos) << out;
   EXPECT_EQ(IndexColumns("idata_7", "idx_idata_7_timestamp"), Rows{});
+}
+
+// A new index that the database refuses is reported and passed over; the
+// statements before it stay, also where they share its savepoint
+// (PostgreSQL undoes the group and sends them again) and the tables after
+// it get their index.
+TEST_P(Steps41To63Test, ARefusedIndexIsPassedAndTheOthersStay) {
+  CreateServerTables(52);
+  std::string ddl = "CREATE TABLE nodes (id integer not null,PRIMARY KEY(id))";
+  for (int id : {6, 7, 8}) {
+    std::string n = std::to_string(id);
+    ddl += ";\nINSERT INTO nodes (id) VALUES (" + n +
+           ");\nCREATE TABLE idata_" + n +
+           " (item_id integer not null,idata_timestamp integer not null,"
+           "idata_value varchar(255))";
+  }
+  // An index of the new index's name and another shape is there already.
+  std::string name =
+      syntax() == SYNTAX_MYSQL ? "_id_timestamp" : "_timestamp_id";
+  db_->Exec(ddl + ";\nCREATE INDEX idx_idata_7" + name +
+            " ON idata_7(item_id)");
+  ConnectInProcess();
+  std::string out;
+  ASSERT_EQ(RunStep(52, &out), 1) << out;
+  EXPECT_EQ(out.find("SQL query failed"), out.rfind("SQL query failed")) << out;
+  EXPECT_NE(out.find("   * idata_7\nSQL query failed ("), std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("aborted"), std::string::npos) << out;
+  for (int id : {6, 7, 8}) {
+    std::string n = std::to_string(id);
+    EXPECT_EQ(IndexColumns("idata_" + n, "idx_idata_" + n + name).size(),
+              id == 7 ? 1u : 2u)
+        << n;
+  }
+  EXPECT_EQ(Version(), "53");
 }
 
 TEST_P(Steps41To63Test, FailedStatementEndsTheStepUnlessX) {

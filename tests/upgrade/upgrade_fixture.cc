@@ -1,8 +1,8 @@
 #include "upgrade/upgrade_fixture.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -188,4 +188,35 @@ void UpgradeTest::LoadBaseline63(TestDatabase* db) {
   std::stringstream text;
   text << file.rdbuf();
   db->Exec(text.str());
+}
+
+void UpgradeTest::AddBaseline14Nodes(TestDatabase* db, int count) {
+  std::string rows;
+  for (int i = 0; i < count; i++) {
+    std::string id = std::to_string(1000 + i);
+    rows +=
+        "INSERT INTO nodes (id,name,status,is_deleted,primary_ip,is_snmp,"
+        "is_agent,is_bridge,is_router,snmp_version,community,auth_method,"
+        "secret,agent_port,status_poll_type,snmp_oid,is_local_mgmt,"
+        "discovery_flags,inherit_access_rights,image_id,description) "
+        "VALUES (" +
+        id + ",'node-" + std::to_string(i) + "',0," +
+        (i % 10 == 9 ? "1" : "0") + ",'10.1." + std::to_string(i / 250) + "." +
+        std::to_string(i % 250) + "'," + std::to_string(i % 2) + "," +
+        std::to_string(i / 2 % 2) +
+        ",0,0,1,'public',0,'',4700,0,'',0,0,1,0,'#00');\n";
+    if (i % 40 != 39) {
+      std::string table = "idata_" + id;
+      std::string t = std::to_string(i);
+      rows += "CREATE TABLE " + table +
+              " (item_id integer not null,idata_timestamp integer not null,"
+              "idata_value varchar(255));\nINSERT INTO " +
+              table + " VALUES (1," + t + ",'a'),(2," + t + ",'b'),(1," +
+              std::to_string(i + 1) + ",'c');\n";
+    }
+    if (i % 50 == 49 || i == count - 1) {
+      db->Exec(rows);
+      rows.clear();
+    }
+  }
 }

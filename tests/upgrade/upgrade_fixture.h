@@ -48,6 +48,12 @@ class UpgradeTest : public BackendTest {
   // schema after it (and, on MySQL, a DDL statement still at work).
   void WaitForServerSessionsToEnd();
 
+  // Adds count nodes from id 1000 to a database loaded with the version-14
+  // baseline, each with its per-node table of three values; one in ten is
+  // marked deleted, and one in forty has no table (deleted nodes' tables
+  // may be gone).
+  void AddBaseline14Nodes(TestDatabase* db, int count);
+
   // Fills db (the test database when null) with the version-63 baseline of
   // its syntax.
   void LoadBaseline63(TestDatabase* db = nullptr);

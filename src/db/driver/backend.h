@@ -109,6 +109,28 @@ class Connection {
   // statement (then nothing changes).
   virtual bool SetTrialRun(bool /*on*/) { return false; }
 
+  // Opens a group of statements inside the open transaction, guarded by
+  // one savepoint instead of one each: where every savepoint's end costs
+  // time in proportion to what the transaction has made (PostgreSQL), a
+  // caller sending thousands of statements pays it once a group. Until
+  // EndStatementGroup, Execute guards no statement, and a failed one may
+  // leave the transaction able only to be undone to the group's start.
+  // Returns false with *error empty when the backend has no such guard
+  // (each statement keeps its own), and with the reason when it could not
+  // be set.
+  virtual bool BeginStatementGroup(std::string* error) {
+    error->clear();
+    return false;
+  }
+
+  // Ends the group: keeps its statements, or with keep false undoes every
+  // statement since BeginStatementGroup, also after a failed one. Returns
+  // false and fills *error when that fails or no group is open.
+  virtual bool EndStatementGroup(bool /*keep*/, std::string* error) {
+    *error = "no statement group is open";
+    return false;
+  }
+
   // True when ExecuteSeries runs a series as one prepared statement.
   virtual bool RunsSeries() const { return false; }
 

@@ -51,6 +51,7 @@ using PgConn = std::unique_ptr<PGconn, PgConnCloser>;
 using PgResult = std::unique_ptr<PGresult, PgResultClearer>;
 
 constexpr const char kSavepoint[] = "schemon_stmt";
+constexpr const char kGroupSavepoint[] = "schemon_group";
 constexpr const char kAbortedTransaction[] =
     "the transaction was aborted by an earlier error; nothing runs until it "
     "is rolled back";
@@ -347,13 +348,45 @@ class PgsqlConnection : public Connection {
     return true;
   }
 
+  // One savepoint for a whole group: the server walks its relations at the
+  // end of each savepoint, once a transaction has made more than a few.
+  bool BeginStatementGroup(std::string* error) override {
+    if (group_open_ || PQtransactionStatus(conn_.get()) != PQTRANS_INTRANS) {
+      *error = "a statement group needs an open transaction and no group";
+      return false;
+    }
+    std::string sql = std::string("SAVEPOINT ") + kGroupSavepoint;
+    if (savepoint_live_) {
+      sql = std::string("RELEASE SAVEPOINT ") + kSavepoint + ";" + sql;
+    }
+    savepoint_live_ = false;
+    if (!Simple(sql.c_str(), error)) return false;
+    group_open_ = true;
+    return true;
+  }
+
+  bool EndStatementGroup(bool keep, std::string* error) override {
+    if (!group_open_) {
+      *error = "no statement group is open";
+      return false;
+    }
+    group_open_ = false;
+    std::string release = std::string("RELEASE SAVEPOINT ") + kGroupSavepoint;
+    std::string sql = keep ? release
+                           : std::string("ROLLBACK TO SAVEPOINT ") +
+                                 kGroupSavepoint + ";" + release;
+    return Simple(sql.c_str(), error);
+  }
+
   bool Begin(std::string* error) override {
     savepoint_live_ = false;
+    group_open_ = false;
     return Simple("BEGIN", error);
   }
 
   bool Commit(std::string* error) override {
     savepoint_live_ = false;
+    group_open_ = false;
     PgResult result(Exec(conn_.get(), "COMMIT"));
     if (!Succeeded(result.get())) {
       *error = PgsqlErrorText(conn_.get(), result.get());
@@ -370,6 +403,7 @@ class PgsqlConnection : public Connection {
 
   bool Rollback(std::string* error) override {
     savepoint_live_ = false;
+    group_open_ = false;
     return Simple("ROLLBACK", error);
   }
 
@@ -443,7 +477,8 @@ class PgsqlConnection : public Connection {
       *error = kAbortedTransaction;
       return false;
     }
-    bool guarded = (guard_statements_ || trial_run_) && state == PQTRANS_INTRANS;
+    bool guarded = (guard_statements_ || trial_run_) && !group_open_ &&
+                   state == PQTRANS_INTRANS;
     if (guarded) {
       std::string guard = std::string("SAVEPOINT ") + kSavepoint;
       if (savepoint_live_) {
@@ -805,6 +840,8 @@ class PgsqlConnection : public Connection {
   bool guard_statements_ = true;
   // Statements run by Run inside a transaction are undone after they ran.
   bool trial_run_ = false;
+  // A statement group is open: Run guards no statement of it.
+  bool group_open_ = false;
   std::map<std::string, std::string> prepared_;
 };
 

@@ -179,6 +179,24 @@ bool DBSetTrialRun(db_handle_t conn, bool on) {
   return conn != nullptr && conn->conn->SetTrialRun(on);
 }
 
+bool DBBeginStatementGroup(db_handle_t conn, char* errorText) {
+  *errorText = 0;
+  if (conn == nullptr) return false;
+  std::string error;
+  if (conn->conn->BeginStatementGroup(&error)) return true;
+  snprintf(errorText, DBERR_BUFFER_SIZE, "%s", error.c_str());
+  return false;
+}
+
+bool DBEndStatementGroup(db_handle_t conn, bool keep, char* errorText) {
+  *errorText = 0;
+  if (conn == nullptr) return false;
+  std::string error;
+  if (conn->conn->EndStatementGroup(keep, &error)) return true;
+  snprintf(errorText, DBERR_BUFFER_SIZE, "%s", error.c_str());
+  return false;
+}
+
 bool DBRunsSeries(db_handle_t conn) {
   return conn != nullptr && conn->conn->RunsSeries();
 }

@@ -80,6 +80,15 @@ int64_t DBGetLockTableCapacity(db_handle_t conn);
 // driver::Connection::SetTrialRun). Returns false when the backend has none.
 bool DBSetTrialRun(db_handle_t conn, bool on);
 
+// Opens a group of statements under one guard (see
+// driver::Connection::BeginStatementGroup). Returns false with errorText
+// empty when the backend has none, and with the reason when it failed.
+bool DBBeginStatementGroup(db_handle_t conn, char* errorText);
+
+// Ends the open group, keeping or undoing its statements (see
+// driver::Connection::EndStatementGroup).
+bool DBEndStatementGroup(db_handle_t conn, bool keep, char* errorText);
+
 // True when DBExecuteSeries prepares a series once and binds each row's
 // values; elsewhere the caller runs the rows' statements as texts.
 bool DBRunsSeries(db_handle_t conn);
