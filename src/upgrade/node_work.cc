@@ -13,6 +13,7 @@
 #include "db/progress.h"
 #include "front/globals.h"
 #include "transfer/node_tables.h"
+#include "upgrade/resume_mark.h"
 #include "upgrade/schema_ops.h"
 #include "upgrade/step_resume.h"
 #include "upgrade/steps.h"
@@ -247,57 +248,26 @@ struct BatchMark {
   int last = 0;       // the last node id whose work is committed
 };
 
-std::string MarkQuery(const char* head, const char* tail) {
-  return std::string(head) + kResumeMarkVariable + tail;
-}
-
-// Runs a statement of the mark: not echoed, reported when it fails.
-bool RunMarkStatement(const std::string& query) {
-  char error[DBERR_BUFFER_SIZE] = "";
-  if (DBQueryEx(g_hDbConnection, query.c_str(), error)) return true;
-  PrintQueryError(error, query.c_str());
-  return false;
-}
-
 // Reads the mark silently. A mark of another step is a leftover, whose row
 // is reused and removed. Returns false when the select failed (reported).
 bool ReadBatchMark(int version, BatchMark* mark) {
-  std::string query =
-      MarkQuery("SELECT var_value FROM config WHERE var_name='", "'");
-  char error[DBERR_BUFFER_SIZE] = "";
-  db_result_t result = DBSelectEx(g_hDbConnection, query.c_str(), error);
-  if (result == nullptr) {
-    PrintQueryError(error, query.c_str());
-    return false;
+  std::string value;
+  if (!ReadResumeMark(&mark->row, &value)) return false;
+  int from = 0, last = 0;
+  char tail = 0;
+  if (mark->row &&
+      sscanf(value.c_str(), "%d:nodes:%d%c", &from, &last, &tail) == 2 &&
+      from == version) {
+    mark->here = true;
+    mark->last = last;
   }
-  if (DBGetNumRows(result) > 0) {
-    mark->row = true;
-    std::string value = DBGetFieldString(result, 0, 0);
-    int from = 0, last = 0;
-    char tail = 0;
-    if (sscanf(value.c_str(), "%d:nodes:%d%c", &from, &last, &tail) == 2 &&
-        from == version) {
-      mark->here = true;
-      mark->last = last;
-    }
-  }
-  DBFreeResult(result);
   return true;
 }
 
 bool WriteBatchMark(int version, int last, BatchMark* mark) {
   char value[64];
   snprintf(value, sizeof(value), "%d:nodes:%d", version, last);
-  std::string query =
-      mark->row ? MarkQuery((std::string("UPDATE config SET var_value='") +
-                             value + "' WHERE var_name='")
-                                .c_str(),
-                            "'")
-                : MarkQuery(
-                      "INSERT INTO config (var_name,var_value,is_visible,"
-                      "need_server_restart) VALUES ('",
-                      (std::string("','") + value + "',0,0)").c_str());
-  if (!RunMarkStatement(query)) return false;
+  if (!WriteResumeMark(mark->row, value)) return false;
   mark->row = true;
   return true;
 }
@@ -375,10 +345,7 @@ int RunInBatches(const UpgradeStep& step, const NodeWork& work,
   g_work_done = true;
   int result = step.procedure();
   if (result == 0) return 0;
-  if (mark.row && !RunMarkStatement(
-                      MarkQuery("DELETE FROM config WHERE var_name='", "'"))) {
-    return 0;
-  }
+  if (mark.row && !RemoveResumeMark()) return 0;
   return result;
 }
 

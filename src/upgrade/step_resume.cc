@@ -13,6 +13,7 @@
 #include "upgrade/ddl_lookup.h"
 #include "upgrade/ddl_statement.h"
 #include "upgrade/node_work.h"
+#include "upgrade/resume_mark.h"
 
 const char kResumeMarkVariable[] = "UpgradeResumePoint";
 
@@ -107,56 +108,26 @@ uint32_t Fingerprint(const std::string& text) {
   return hash;
 }
 
-// Runs a statement of the mark: not echoed, reported when it fails.
-bool RunMarkStatement(const std::string& query) {
-  char error[DBERR_BUFFER_SIZE] = "";
-  if (DBQueryEx(g_hDbConnection, query.c_str(), error)) return true;
-  PrintQueryError(error, query.c_str());
-  return false;
-}
-
 // Reads the mark of an interrupted run of this step, if any. A mark of
 // another version is a leftover: its row is reused and removed.
 bool ReadMark(Journal* j) {
-  std::string query = std::string(
-                          "SELECT var_value FROM config WHERE "
-                          "var_name='") +
-                      kResumeMarkVariable + "'";
-  char error[DBERR_BUFFER_SIZE] = "";
-  db_result_t result = DBSelectEx(g_hDbConnection, query.c_str(), error);
-  if (result == nullptr) {
-    PrintQueryError(error, query.c_str());
-    return false;
+  std::string value;
+  if (!ReadResumeMark(&j->row, &value)) return false;
+  int version = 0, ordinal = 0;
+  uint32_t id = 0;
+  if (j->row &&
+      sscanf(value.c_str(), "%d:%d:%" SCNx32, &version, &ordinal, &id) == 3 &&
+      version == j->version && ordinal > 0) {
+    j->mark = ordinal;
+    j->mark_id = id;
   }
-  if (DBGetNumRows(result) > 0) {
-    j->row = true;
-    std::string value = DBGetFieldString(result, 0, 0);
-    int version = 0, ordinal = 0;
-    uint32_t id = 0;
-    if (sscanf(value.c_str(), "%d:%d:%" SCNx32, &version, &ordinal, &id) == 3 &&
-        version == j->version && ordinal > 0) {
-      j->mark = ordinal;
-      j->mark_id = id;
-    }
-  }
-  DBFreeResult(result);
   return true;
 }
 
 bool WriteMark(Journal* j, int ordinal, uint32_t id) {
   char value[64];
   snprintf(value, sizeof(value), "%d:%d:%08" PRIx32, j->version, ordinal, id);
-  std::string query;
-  if (j->row) {
-    query = std::string("UPDATE config SET var_value='") + value +
-            "' WHERE var_name='" + kResumeMarkVariable + "'";
-  } else {
-    query = std::string(
-                "INSERT INTO config (var_name,var_value,is_visible,"
-                "need_server_restart) VALUES ('") +
-            kResumeMarkVariable + "','" + value + "',0,0)";
-  }
-  if (!RunMarkStatement(query)) return false;
+  if (!WriteResumeMark(j->row, value)) return false;
   j->row = true;
   return true;
 }
@@ -261,10 +232,6 @@ int RunResumableStep(const UpgradeStep& step) {
         "its interrupted run stopped\n");
     return 0;
   }
-  if (journal.row) {
-    std::string remove = std::string("DELETE FROM config WHERE var_name='") +
-                         kResumeMarkVariable + "'";
-    if (!RunMarkStatement(remove)) return 0;
-  }
+  if (journal.row && !RemoveResumeMark()) return 0;
   return result;
 }
