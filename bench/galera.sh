@@ -48,34 +48,13 @@ src="$work/source.db"
 printf 'DBDriver = sqlite\nDBName = %s\n' "$src" >"$work/source.conf"
 "$schemon" -c "$work/source.conf" init "$root/lib/sql/dbinit_sqlite.sql" \
   >/dev/null
-# Fills table $1 with $2 rows: the first key column counts up, integers
-# follow the counter, short texts name it, long texts are 1.5 KB (as
-# bench/transfer.sh makes them).
-fill() {
-  local exprs
-  exprs=$(sqlite3 "$src" "SELECT group_concat(CASE
-      WHEN pk=1 THEN 'i'
-      WHEN type LIKE '%int%' OR type LIKE 'number%' THEN 'i%1000'
-      WHEN type LIKE 'varchar(%' AND CAST(substr(type,9) AS integer)<=255
-        THEN 'substr(''$1 value '' || i,1,' || CAST(substr(type,9) AS integer) || ')'
-      ELSE 'printf(''%.1500c'',''x'') || i' END, ',')
-    FROM pragma_table_info('$1')")
-  sqlite3 "$src" "DELETE FROM $1; INSERT INTO $1 WITH RECURSIVE n(i) AS
-    (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<$2) SELECT $exprs FROM n"
-}
+. "$root/bench/source_file.sh"
 fill nodes "$nodes"
 fill event_log 100000
 fill alarms 20000
 fill items 20000
 per_node=$((rows / nodes))
-{
-  echo "BEGIN;"
-  for i in $(seq 1 "$nodes"); do
-    echo "CREATE TABLE idata_$i (item_id integer not null,idata_timestamp integer not null,idata_value varchar(255));"
-    echo "INSERT INTO idata_$i WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k+1 FROM n WHERE k<$per_node) SELECT k%50, 1700000000+k, 'v' || (k*7 % 100000) FROM n;"
-  done
-  echo "COMMIT;"
-} | sqlite3 "$src"
+fill_node_tables "$nodes" "$per_node"
 file="$work/export.db"
 "$schemon" -c "$work/source.conf" export "$file" >/dev/null
 total=$((140000 + per_node * nodes))

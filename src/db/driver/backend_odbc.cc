@@ -433,10 +433,7 @@ class OdbcConnection : public Connection {
   int64_t LockTableCapacity(std::string* error) override {
     if (syntax_ != SYNTAX_POSTGRESQL) return 0;
     BufferedResult result;
-    if (!Select("SELECT current_setting('max_locks_per_transaction')::bigint "
-                "* (current_setting('max_connections')::bigint + "
-                "current_setting('max_prepared_transactions')::bigint)",
-                &result, error)) {
+    if (!Select(kPgsqlLockTableQuery, &result, error)) {
       return 0;
     }
     Value capacity = result.At(0, 0);

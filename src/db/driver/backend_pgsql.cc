@@ -409,14 +409,8 @@ class PgsqlConnection : public Connection {
 
   int NativeSyntax() override { return SYNTAX_POSTGRESQL; }
 
-  // The shared lock table holds max_locks_per_transaction entries for each
-  // connection and prepared transaction the server allows.
   int64_t LockTableCapacity(std::string* error) override {
-    PgResult result(Exec(
-        conn_.get(),
-        "SELECT current_setting('max_locks_per_transaction')::bigint * "
-        "(current_setting('max_connections')::bigint + "
-        "current_setting('max_prepared_transactions')::bigint)"));
+    PgResult result(Exec(conn_.get(), kPgsqlLockTableQuery));
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK ||
         PQntuples(result.get()) != 1) {
       *error = PgsqlErrorText(conn_.get(), result.get());

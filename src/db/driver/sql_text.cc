@@ -4,6 +4,11 @@
 
 namespace driver {
 
+const char kPgsqlLockTableQuery[] =
+    "SELECT current_setting('max_locks_per_transaction')::bigint * "
+    "(current_setting('max_connections')::bigint + "
+    "current_setting('max_prepared_transactions')::bigint)";
+
 bool IsSingleSelect(const std::string& sql) {
   size_t start = sql.find_first_not_of(" \t\r\n");
   if (start == std::string::npos ||
