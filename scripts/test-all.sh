@@ -110,13 +110,22 @@ sanitized_ctest=0
 ) 2>&1 | tee "$build_asan/ctest-sanitizer.log" || sanitized_ctest=1
 scripts/count-backend-tests.sh "$build_asan/ctest-sanitizer.log" sqlite ||
   sanitized_ctest=1
+# A test that kills the tool with SIGKILL may hit it while the leak check
+# at its exit has stopped its threads; the checker's helper thread, left
+# behind, then writes only that it lost its target. Such a report holds no
+# finding and is shown apart; any other line fails the run.
+killed_in_leak_check='^==[0-9]+==Unable to get registers from thread [0-9]+\.$'
 if compgen -G "$reports/*" >/dev/null; then
-  echo "test-all: sanitizer reports:"
   for report in "$reports"/*; do
-    echo "== $report"
+    if ! grep -Evq "$killed_in_leak_check" "$report"; then
+      echo "test-all: a process was killed during its leak check ($report):"
+      cat "$report"
+      continue
+    fi
+    echo "test-all: sanitizer report $report:"
     cat "$report"
+    sanitized_ctest=1
   done
-  sanitized_ctest=1
 fi
 rm -rf "$reports"
 part_done "sanitizer suite (SQLite)"
