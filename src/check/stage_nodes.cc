@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "check/lookups.h"
+#include "check/node_links.h"
 #include "check/stage_report.h"
 #include "check/stages.h"
 #include "db/exec.h"
@@ -84,6 +85,8 @@ void VerifyNodeObjects(const char* title) {
   db_result_t nodes = ExecSelect("SELECT id,primary_ip FROM nodes");
   if (nodes != nullptr) {
     int count = DBGetNumRows(nodes);
+    NodeLinks known;
+    bool sets = count >= kNodesForLinkSets && known.Read();
     ProgressTaskBegin(nullptr, "objects", static_cast<uint64_t>(count));
     for (int i = 0; i < count && !ConnectionLost(); i++) {
       ProgressTaskAdvance(1);
@@ -95,14 +98,21 @@ void VerifyNodeObjects(const char* title) {
       VerifyObjectProperties("node", node_id, name, &deleted);
       if (deleted) continue;
 
-      char query[256];
-      snprintf(query, sizeof query,
-               "SELECT subnet_id FROM nsmap WHERE node_id=%d", node_id);
-      db_result_t links = ExecSelect(query);
-      if (links == nullptr) continue;
-      bool linked = DBGetNumRows(links) > 0;
-      DBFreeResult(links);
-      if (!linked) linked = HasContainerMembership(node_id);
+      // The stage itself only adds links of the node at hand, so the sets
+      // read before the walk still answer for every later node.
+      bool linked;
+      if (sets) {
+        linked = known.Linked(node_id);
+      } else {
+        char query[256];
+        snprintf(query, sizeof query,
+                 "SELECT subnet_id FROM nsmap WHERE node_id=%d", node_id);
+        db_result_t links = ExecSelect(query);
+        if (links == nullptr) continue;
+        linked = DBGetNumRows(links) > 0;
+        DBFreeResult(links);
+        if (!linked) linked = HasContainerMembership(node_id);
+      }
       if (!linked && DBGetFieldIPAddr(nodes, i, 1) != 0) {
         linked = OfferSubnetLink(node_id, name);
       }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "check/check_fixture.h"
+#include "check/node_links.h"
 #include "db/driver/syntax.h"
 
 namespace {
@@ -261,20 +262,19 @@ TEST_P(CheckStagesTest, AnUnreadableNodeTableIsNoCleanDatabase) {
         "\rFound collected data for node [32] with timestamp in the future. "
         "Correct? (Y/N) " +
         (repair ? "Y" : "N") + "\n" + StageLine(kStageTitles[7], "ERROR ");
-    EXPECT_EQ(out,
-              Stages({{8, stage}}) +
-                  "1 lookups failed, the database was not checked "
-                  "completely\n"
-                  "1 errors was found, " +
-                  (repair ? "1 errors was corrected\n"
-                            "Database may still contain errors\n"
-                            "Commit changes (Y/N) Y\n"
-                            "Committing changes...\n"
-                            "Changes was successfully committed to "
-                            "database\n"
-                          : "0 errors was corrected\n"
-                            "Database still contain errors\n") +
-                  "Database check completed\n");
+    EXPECT_EQ(out, Stages({{8, stage}}) +
+                       "1 lookups failed, the database was not checked "
+                       "completely\n"
+                       "1 errors was found, " +
+                       (repair ? "1 errors was corrected\n"
+                                 "Database may still contain errors\n"
+                                 "Commit changes (Y/N) Y\n"
+                                 "Committing changes...\n"
+                                 "Changes was successfully committed to "
+                                 "database\n"
+                               : "0 errors was corrected\n"
+                                 "Database still contain errors\n") +
+                       "Database check completed\n");
     EXPECT_EQ(Count("idata_32"), repair ? "0" : "1");
   }
   // Alone, the failure still keeps the clean words away.
@@ -294,21 +294,22 @@ TEST_P(CheckStagesTest, RepairsOfCollectedDataRunOnceBelowTheLockBudget) {
   for (int id : {40, 41}) {
     AddObject(id, "n" + std::to_string(id));
     AddNode(id, "0.0.0.0");
-    db_->Exec("INSERT INTO container_members (container_id,object_id) "
-              "VALUES (5," +
-              std::to_string(id) +
-              ");\n"
-              "INSERT INTO idata_" +
-              std::to_string(id) +
-              " (item_id,idata_timestamp,idata_value) VALUES "
-              "(1,2147480000,'x'),(2,1700000000,'y')");
+    db_->Exec(
+        "INSERT INTO container_members (container_id,object_id) "
+        "VALUES (5," +
+        std::to_string(id) +
+        ");\n"
+        "INSERT INTO idata_" +
+        std::to_string(id) +
+        " (item_id,idata_timestamp,idata_value) VALUES "
+        "(1,2147480000,'x'),(2,1700000000,'y')");
   }
   std::string out = Check({"-t", "-f"});
   size_t at = out.find(StageOpen(kStageTitles[7]));
   ASSERT_NE(at, std::string::npos) << out;
   std::string now = out.substr(out.find("idata_timestamp>", at) + 16, 10);
-  std::string expected = StageOpen(kStageTitles[7]) +
-                         ">>> SELECT id FROM nodes\n";
+  std::string expected =
+      StageOpen(kStageTitles[7]) + ">>> SELECT id FROM nodes\n";
   for (const char* id : {"40", "41"}) {
     expected += std::string(">>> SELECT count(*) FROM idata_") + id +
                 " WHERE idata_timestamp>" + now +
@@ -364,6 +365,65 @@ TEST_P(CheckStagesTest, FailedRepairLeavesTheStageAtError) {
   EXPECT_EQ(Count("nodes"), "0");
   EXPECT_EQ(Count("object_properties"), "0");
   EXPECT_EQ(Count("raw_dci_values WHERE last_poll_time=2147480000"), "0");
+}
+
+TEST_P(CheckStagesTest, ALargeNetworkHasItsLinksReadAtOnce) {
+  // Enough linked nodes to reach the size from which stage 1 reads all
+  // links at once: the same questions as below that size, for a deleted
+  // node (none), a container member (none), an unlinked node without an
+  // address and a node that can be linked, but no lookup per node.
+  AddObject(14, "gone", 1);
+  AddNode(14, "0.0.0.0");
+  AddObject(15, "member");
+  AddNode(15, "0.0.0.0");
+  AddObject(16, "lonely");
+  AddNode(16, "0.0.0.0");
+  AddDualHomedNode();
+  db_->Exec(
+      "INSERT INTO container_members (container_id,object_id) VALUES "
+      "(5,15)");
+  std::string fill;
+  for (int id = 1000; id < 1000 + kNodesForLinkSets; id++) {
+    std::string n = std::to_string(id);
+    fill +=
+        "INSERT INTO object_properties (object_id,name,status,is_deleted,"
+        "last_modified,inherit_access_rights,comments) VALUES (" +
+        n + ",'n" + n + "',0,0,1700000000,1,'#00');\n" +
+        "INSERT INTO nodes (id,primary_ip) VALUES (" + n + ",'10.1.1.9');\n" +
+        "INSERT INTO nsmap (subnet_id,node_id) VALUES (2," + n + ");\n" +
+        "CREATE TABLE idata_" + n +
+        " (item_id integer not null, idata_timestamp integer not null, "
+        "idata_value varchar(255));\n";
+  }
+  fill.resize(fill.size() - 2);
+  db_->Exec(fill);
+
+  std::string traced = Check({"-t"});
+  EXPECT_EQ(traced.find("FROM nsmap WHERE"), std::string::npos) << traced;
+  EXPECT_EQ(traced.find("FROM container_members WHERE"), std::string::npos);
+  EXPECT_NE(traced.find(">>> SELECT id,primary_ip FROM nodes\n"
+                        ">>> SELECT node_id FROM nsmap\n"
+                        ">>> SELECT object_id FROM container_members\n"),
+            std::string::npos)
+      << traced;
+  EXPECT_EQ(Count("nodes"), std::to_string(4 + kNodesForLinkSets));
+
+  EXPECT_EQ(
+      Check({}, "ynyy"),
+      Stages({{1, StageWithQuestions(
+                      kStageTitles[0],
+                      "\rUnlinked node object 16 (\"lonely\"). Delete? "
+                      "(Y/N) Y\n" +
+                          Offer(2, "10.1.1.0", 'N') + Offer(4, "10.2.0.0", 'Y'),
+                      "FIXED ")}}) +
+          "2 errors was found, 2 errors was corrected\n"
+          "All errors in database was fixed\n"
+          "Commit changes (Y/N) Y\n"
+          "Committing changes...\n"
+          "Changes was successfully committed to database\n"
+          "Database check completed\n");
+  EXPECT_EQ(Count("nodes WHERE id=16"), "0");
+  EXPECT_EQ(Count("nsmap WHERE node_id=20 AND subnet_id=4"), "1");
 }
 
 TEST_P(CheckStagesTest, AFailedCommitSaysSo) {
