@@ -33,18 +33,30 @@ class GaleraTest : public BackendTest {
     // are compared.
     for (int node : killed_) EXPECT_TRUE(Cluster("restart", node)) << node;
     killed_.clear();
+    if (row_limit_set_) SetRowLimit(0);
     BackendTest::TearDown();
   }
 
-  // Runs tests/servers/galera_server.sh action on the run's cluster.
-  bool Cluster(const std::string& action, int node) {
-    RunResult r = RunProgram(
-        "/bin/bash",
-        {std::string(SCHEMON_SOURCE_DIR) + "/tests/servers/galera_server.sh",
-         action, getenv("SCHEMON_TEST_GALERA_DIR"), std::to_string(node)},
-        "", {}, 180);
+  // Runs tests/servers/galera_server.sh action on the run's cluster, with
+  // sql for the action query.
+  bool Cluster(const std::string& action, int node,
+               const std::string& sql = "") {
+    std::vector<std::string> args = {
+        std::string(SCHEMON_SOURCE_DIR) + "/tests/servers/galera_server.sh",
+        action, getenv("SCHEMON_TEST_GALERA_DIR"), std::to_string(node)};
+    if (!sql.empty()) args.push_back(sql);
+    RunResult r = RunProgram("/bin/bash", args, "", {}, 180);
     EXPECT_EQ(r.exit_code, 0) << action << " " << node << ": " << r.err;
     return r.exit_code == 0;
+  }
+
+  // Sets wsrep_max_ws_rows, a setting of each node, on every node.
+  void SetRowLimit(int rows) {
+    for (int node = 1; node <= 3; node++) {
+      Cluster("query", node,
+              "SET GLOBAL wsrep_max_ws_rows=" + std::to_string(rows));
+    }
+    row_limit_set_ = rows != 0;
   }
 
   void KillNode(int node) {
@@ -65,6 +77,7 @@ class GaleraTest : public BackendTest {
   }
 
   std::vector<int> killed_;
+  bool row_limit_set_ = false;
 };
 
 TEST_P(GaleraTest, EveryWritingCommandLeavesTheNodesEqual) {
@@ -178,6 +191,28 @@ TEST_P(GaleraTest, ImportsATableSeveralTimesTheWriteSetLimit) {
       "big.sql", "UPDATE config_clob SET var_value=CONCAT(var_value,'x');\n");
   EXPECT_EQ(Run({"batch", batch}).out, Banner());
   ExpectNodesEqual("a batch update of the whole table");
+}
+
+// The nodes refuse a transaction that changes more than 200 rows, even one
+// sent in fragments. The clearing deletes the old rows in committed pieces,
+// and config_clob and a per-node table of over 1,000 rows each are loaded
+// in committed pieces of fewer rows. The tool's connection reads the limit
+// when it opens, so the runs before the limit was set are not affected.
+TEST_P(GaleraTest, ImportsATableWithMoreRowsThanTheRowLimit) {
+  InitShipped(config_path_, syntax());
+  FillHardValues(db_.get(), kMysqlLongText);
+  FillManyRows(db_.get(), 1000, 7, 100);
+  Snapshot original = TakeSnapshot(db_.get());
+  std::string file = dir_ + "/export.db";
+  ASSERT_NE(Run({"export", file}).out.find("Database export complete.\n"),
+            std::string::npos);
+  SetRowLimit(200);
+  EXPECT_FALSE(
+      db_->TryExec("UPDATE config_clob SET var_value=CONCAT(var_value,'x')"));
+  RunResult r = Run({"-f", "import", file});
+  ASSERT_NE(r.out.find("Database import complete.\n"), std::string::npos)
+      << r.out.substr(0, 4000);
+  EXPECT_EQ(FirstDifference(original, TakeSnapshot(db_.get())), "");
 }
 
 // Node 3 killed while node 1 loads the big table: two nodes of three keep
