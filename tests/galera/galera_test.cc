@@ -284,6 +284,37 @@ TEST_P(GaleraTest, UpgradeAndCheckCompleteWhileAnotherNodeIsKilled) {
   EXPECT_EQ(GaleraNodesDifference(db_.get(), 3), "") << "before node 3 is back";
 }
 
+// Node 3 killed while check -f on node 1 deletes 6,000 rows of collected
+// data stamped in the future, a repair streamed in fragments that nodes 2
+// and 3 must take: the check completes on the two nodes left, and node 3
+// rejoins holding what they hold.
+TEST_P(GaleraTest, CheckCompletesWhileAnotherNodeIsKilled) {
+  FillDatabase(0);
+  std::string node = db_->Scalar("SELECT MAX(id) FROM nodes");
+  db_->Exec("SET SESSION max_recursive_iterations=6000");
+  db_->Exec("INSERT INTO idata_" + node +
+            " (item_id,idata_timestamp,idata_value) WITH RECURSIVE s(i) AS "
+            "(SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i<6000) "
+            "SELECT i,2100000000,REPEAT('f',200) FROM s");
+  ChildProcess run;
+  ASSERT_TRUE(run.Start(SchemonPath(), {"-c", config_path_, "-f", "check"}));
+  ASSERT_TRUE(run.WaitForOutput("Checking collected data...", 120000))
+      << run.out();
+  KillNode(3);
+  ASSERT_TRUE(run.Wait(180000)) << run.out();
+  EXPECT_NE(run.out().find("Changes was successfully committed to database\n"
+                           "Database check completed\n"),
+            std::string::npos)
+      << run.out();
+  EXPECT_NE(run.out().find("Found collected data for node [" + node + "]"),
+            std::string::npos)
+      << run.out();
+  EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM idata_" + node +
+                        " WHERE idata_timestamp=2100000000"),
+            "0");
+  EXPECT_EQ(GaleraNodesDifference(db_.get(), 3), "") << "before node 3 is back";
+}
+
 // The tool's own node shut down during an import: the run ends within
 // seconds with the client library's text, as on a single server.
 TEST_P(GaleraTest, ImportEndsAtOnceWhenItsOwnNodeGoesAway) {
