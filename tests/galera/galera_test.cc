@@ -202,6 +202,11 @@ TEST_P(GaleraTest, ImportsATableWithMoreRowsThanTheRowLimit) {
   InitShipped(config_path_, syntax());
   FillHardValues(db_.get(), kMysqlLongText);
   FillManyRows(db_.get(), 1000, 7, 100);
+  db_->Exec("SET SESSION max_recursive_iterations=300");
+  db_->Exec("INSERT INTO idata_" + db_->Scalar("SELECT MAX(id) FROM nodes") +
+            " (item_id,idata_timestamp,idata_value) WITH RECURSIVE s(i) AS "
+            "(SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i<300) "
+            "SELECT i,2100000000,'f' FROM s");
   Snapshot original = TakeSnapshot(db_.get());
   std::string file = dir_ + "/export.db";
   ASSERT_NE(Run({"export", file}).out.find("Database export complete.\n"),
@@ -212,6 +217,20 @@ TEST_P(GaleraTest, ImportsATableWithMoreRowsThanTheRowLimit) {
   RunResult r = Run({"-f", "import", file});
   ASSERT_NE(r.out.find("Database import complete.\n"), std::string::npos)
       << r.out.substr(0, 4000);
+  EXPECT_EQ(FirstDifference(original, TakeSnapshot(db_.get())), "");
+  // The check is one transaction: a repair that deletes 300 rows of
+  // collected data in the future makes the node roll it back, and the run
+  // says so and changes nothing.
+  r = Run({"-f", "check"});
+  EXPECT_NE(r.out.find("wsrep_max_ws_rows exceeded: this node of a Galera "
+                       "cluster lets one transaction change at most 200 "
+                       "rows (wsrep_max_ws_rows=200)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("ERROR: cannot commit changes, the database was not "
+                       "changed\n"),
+            std::string::npos)
+      << r.out;
   EXPECT_EQ(FirstDifference(original, TakeSnapshot(db_.get())), "");
 }
 
@@ -286,8 +305,9 @@ TEST_P(GaleraTest, UpgradeAndCheckCompleteWhileAnotherNodeIsKilled) {
 
 // Node 3 killed while check -f on node 1 deletes 6,000 rows of collected
 // data stamped in the future, a repair streamed in fragments that nodes 2
-// and 3 must take: the check completes on the two nodes left, and node 3
-// rejoins holding what they hold.
+// and 3 must take: the check (or, where the kill made its commit fail, the
+// next one) completes on the two nodes left, and node 3 rejoins holding
+// what they hold.
 TEST_P(GaleraTest, CheckCompletesWhileAnotherNodeIsKilled) {
   FillDatabase(0);
   std::string node = db_->Scalar("SELECT MAX(id) FROM nodes");
@@ -302,13 +322,26 @@ TEST_P(GaleraTest, CheckCompletesWhileAnotherNodeIsKilled) {
       << run.out();
   KillNode(3);
   ASSERT_TRUE(run.Wait(180000)) << run.out();
-  EXPECT_NE(run.out().find("Changes was successfully committed to database\n"
-                           "Database check completed\n"),
+  std::string out = run.out();
+  // The check is not run again by itself: when the kill made the cluster
+  // refuse its commit as temporary, it says that nothing changed, and the
+  // next run makes the repairs.
+  if (out.find("ERROR: cannot commit changes, the database was not "
+               "changed\nError while appending streaming replication "
+               "fragment(provider status: Not connected to Primary "
+               "Component)\nDatabase check aborted\n") != std::string::npos) {
+    EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM idata_" + node +
+                          " WHERE idata_timestamp=2100000000"),
+              "6000");
+    out = Run({"-f", "check"}).out;
+  }
+  EXPECT_NE(out.find("Changes was successfully committed to database\n"
+                     "Database check completed\n"),
             std::string::npos)
-      << run.out();
-  EXPECT_NE(run.out().find("Found collected data for node [" + node + "]"),
+      << out;
+  EXPECT_NE(out.find("Found collected data for node [" + node + "]"),
             std::string::npos)
-      << run.out();
+      << out;
   EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM idata_" + node +
                         " WHERE idata_timestamp=2100000000"),
             "0");
