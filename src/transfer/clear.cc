@@ -1,13 +1,15 @@
 #include "transfer/clear.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "db/console.h"
 #include "db/exec.h"
-#include "db/lock_budget.h"
 #include "db/lock.h"
+#include "db/lock_budget.h"
+#include "db/row_budget.h"
 #include "front/globals.h"
 #include "transfer/core_tables.h"
 #include "transfer/node_tables.h"
@@ -57,8 +59,44 @@ bool DropNodeDataTables() {
   return true;
 }
 
+namespace {
+
+// Where one transaction may change at most piece rows, deletes rows of
+// table in committed pieces until what is left, with the in_transaction
+// rows the open transaction has deleted already, fits one transaction;
+// the table's DELETE then takes the rest. A clearing stopped half way
+// leaves a database that the next import clears again from the start, as
+// it does after the committed batches of per-node tables.
+bool DeleteInPieces(const char* table, int64_t piece, int64_t* in_transaction) {
+  std::string count_query = std::string("SELECT COUNT(*) FROM ") + table;
+  db_result_t result = ExecSelect(count_query.c_str());
+  if (result == nullptr) return GoOnAfterFailure();
+  int64_t left = DBGetNumRows(result) > 0 ? DBGetFieldInt64(result, 0, 0) : 0;
+  DBFreeResult(result);
+  if (*in_transaction + left <= piece) {
+    *in_transaction += left;
+    return true;
+  }
+  if (*in_transaction > 0 && !CommitAndBeginAgain()) return false;
+  std::string statement = DeleteSomeRowsStatement(table, piece);
+  for (; left > piece; left -= piece) {
+    if (!ExecQuery(statement.c_str()) && !GoOnAfterFailure()) return false;
+    if (!CommitAndBeginAgain()) return false;
+  }
+  *in_transaction = left;
+  return true;
+}
+
+}  // namespace
+
 bool DeleteCoreTableRows() {
+  int64_t piece = RowsPerTransaction();
+  int64_t in_transaction = 0;
   for (int i = 0; g_apszCoreTables[i] != nullptr; i++) {
+    if (piece > 0 &&
+        !DeleteInPieces(g_apszCoreTables[i], piece, &in_transaction)) {
+      return false;
+    }
     char query[256];
     snprintf(query, sizeof query, "DELETE FROM %s", g_apszCoreTables[i]);
     if (!ExecQuery(query) && !GoOnAfterFailure()) return false;

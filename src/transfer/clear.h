@@ -3,7 +3,9 @@
 // deletes the rows of every core table. metadata is kept. Where the
 // server's lock table cannot hold a lock on every per-node table at once
 // (see db/lock_budget.h), the per-node tables go in batches, each committed
-// on its own, and the last batch goes with the core tables.
+// on its own, and the last batch goes with the core tables; where it may
+// change only so many rows (db/row_budget.h), the core tables' rows go in
+// committed pieces the same way.
 #ifndef SCHEMON_TRANSFER_CLEAR_H_
 #define SCHEMON_TRANSFER_CLEAR_H_
 
@@ -24,8 +26,10 @@ bool ClearValidatedDatabase();
 // are passed over.
 bool DropNodeDataTables();
 
-// Runs DELETE FROM on every core table in list order. With -X failures are
-// passed over.
+// Runs DELETE FROM on every core table in list order. Where one transaction
+// may change only so many rows (see db/row_budget.h), a table with more
+// rows than the open transaction has room for is first emptied in
+// committed pieces. With -X failures are passed over.
 bool DeleteCoreTableRows();
 
 #endif  // SCHEMON_TRANSFER_CLEAR_H_

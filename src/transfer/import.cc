@@ -1,5 +1,7 @@
 #include "transfer/import.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "db/exec.h"
 #include "db/lock.h"
 #include "db/retry.h"
+#include "db/row_budget.h"
 #include "front/globals.h"
 #include "transfer/clear.h"
 #include "transfer/core_tables.h"
@@ -113,14 +116,96 @@ void PrintFileQueryFailed(const char* select, const char* error) {
   printf("ERROR: SQL query \"%s\" on import file failed (%s)\n", select, error);
 }
 
-// Copies the rows of the file's select into the database: through the bulk
-// path when bulk is set and the backend has one, else one INSERT per row
-// through the execution layer (echoed under -t, each failure reported with
-// its statement). On COPY_BULK_FAILED nothing has been printed yet.
-CopyOutcome CopyRows(sqlite3* file, sqlite3_stmt* stmt, const char* table,
-                     const char* select,
-                     const std::vector<std::string>& columns, bool bulk_wanted,
+// The file's rows of one table, read in the file's order by one select
+// that can be started again at any row.
+class FileTable {
+ public:
+  FileTable(sqlite3* file, const char* table) : file_(file), table_(table) {
+    snprintf(select_, sizeof select_, "SELECT * FROM %s", table);
+  }
+
+  // Places the select before row first (0 for the first row), preparing it
+  // again and stepping over the rows before first unless it is there
+  // already. Returns false after reporting a failure.
+  bool Seek(int64_t first) {
+    if (stmt_ != nullptr && position_ == first) return true;
+    sqlite3_stmt* raw = nullptr;
+    position_ = -1;
+    stmt_.reset();
+    if (sqlite3_prepare_v2(file_, select_, -1, &raw, nullptr) != SQLITE_OK) {
+      PrintFileQueryFailed(select_, sqlite3_errmsg(file_));
+      sqlite3_finalize(raw);
+      return false;
+    }
+    stmt_.reset(raw);
+    columns_.clear();
+    if (!ReadFileColumns(stmt_.get(), table_, &columns_)) {
+      stmt_.reset();
+      return false;
+    }
+    for (int64_t i = 0; i < first; i++) {
+      if (sqlite3_step(stmt_.get()) != SQLITE_ROW) {
+        PrintFileQueryFailed(select_, sqlite3_errmsg(file_));
+        stmt_.reset();
+        return false;
+      }
+    }
+    position_ = first;
+    return true;
+  }
+
+  // Counts rows stepped past; a failed copy leaves the place unknown.
+  void Advanced(int64_t rows, bool ok) {
+    position_ = ok ? position_ + rows : -1;
+  }
+
+  // Returns the number of rows of the table, or -1 after reporting a
+  // failure.
+  int64_t CountRows() const {
+    std::string count = std::string("SELECT COUNT(*) FROM ") + table_;
+    long rows = -1;
+    char* message = nullptr;
+    if (sqlite3_exec(file_, count.c_str(), StoreCount, &rows, &message) !=
+        SQLITE_OK) {
+      PrintFileQueryFailed(
+          count.c_str(), message != nullptr ? message : sqlite3_errmsg(file_));
+      sqlite3_free(message);
+      return -1;
+    }
+    return rows;
+  }
+
+  sqlite3* file() const { return file_; }
+  const char* table() const { return table_; }
+  const char* select() const { return select_; }
+  sqlite3_stmt* stmt() const { return stmt_.get(); }
+  const std::vector<std::string>& columns() const { return columns_; }
+
+ private:
+  static int StoreCount(void* count, int, char** values, char**) {
+    *static_cast<long*>(count) = values[0] != nullptr ? atol(values[0]) : 0;
+    return 0;
+  }
+
+  sqlite3* file_;
+  const char* table_;
+  char select_[256];
+  std::unique_ptr<sqlite3_stmt, StmtFinalizer> stmt_;
+  std::vector<std::string> columns_;
+  int64_t position_ = -1;
+};
+
+// Copies the next rows of the file's table into the database, all that are
+// left or at most limit when limit is not 0: through the bulk path when
+// bulk is set and the backend has one, else one INSERT per row through the
+// execution layer (echoed under -t, each failure reported with its
+// statement). On COPY_BULK_FAILED nothing has been printed yet.
+CopyOutcome CopyRows(FileTable* rows, int64_t limit, bool bulk_wanted,
                      std::string* bulk_error) {
+  const char* table = rows->table();
+  const char* select = rows->select();
+  const std::vector<std::string>& columns = rows->columns();
+  sqlite3_stmt* stmt = rows->stmt();
   int count = static_cast<int>(columns.size());
   FileRow row(count);
   char error[DBERR_BUFFER_SIZE] = "";
@@ -139,8 +224,11 @@ CopyOutcome CopyRows(sqlite3* file, sqlite3_stmt* stmt, const char* table,
   prefix += ") VALUES (";
   std::string sql;
   CopyOutcome outcome = COPY_DONE;
-  int rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  int64_t copied = 0;
+  int rc = SQLITE_DONE;
+  while ((limit == 0 || copied < limit) &&
+         (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    copied++;
     row.Read(stmt);
     if (bulk != nullptr) {
       if (!DBBulkInsertRow(bulk, row.values(), row.lengths(), error)) {
@@ -170,9 +258,10 @@ CopyOutcome CopyRows(sqlite3* file, sqlite3_stmt* stmt, const char* table,
     }
     ProgressRow();
   }
-  if (outcome == COPY_DONE && rc != SQLITE_DONE) {
+  if (outcome == COPY_DONE && rc != SQLITE_DONE && rc != SQLITE_ROW) {
     if (bulk != nullptr) DBBulkInsertFree(bulk);
-    PrintFileQueryFailed(select, sqlite3_errmsg(file));
+    PrintFileQueryFailed(select, sqlite3_errmsg(rows->file()));
+    rows->Advanced(copied, false);
     return COPY_FAILED;
   }
   if (bulk != nullptr) {
@@ -182,28 +271,16 @@ CopyOutcome CopyRows(sqlite3* file, sqlite3_stmt* stmt, const char* table,
     }
     DBBulkInsertFree(bulk);
   }
+  rows->Advanced(copied, outcome == COPY_DONE);
   return outcome;
 }
 
-// Runs the file's select for table and copies its rows; see CopyRows.
-CopyOutcome CopyTable(sqlite3* file, const char* table, bool bulk_wanted,
-                      std::string* bulk_error) {
-  char select[256];
-  snprintf(select, sizeof select, "SELECT * FROM %s", table);
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(file, select, -1, &raw, nullptr) != SQLITE_OK) {
-    PrintFileQueryFailed(select, sqlite3_errmsg(file));
-    sqlite3_finalize(raw);
-    return COPY_FAILED;
-  }
-  std::unique_ptr<sqlite3_stmt, StmtFinalizer> stmt(raw);
-  std::vector<std::string> columns;
-  if (!ReadFileColumns(stmt.get(), table, &columns)) return COPY_FAILED;
-  ProgressStart();
-  CopyOutcome outcome = CopyRows(file, stmt.get(), table, select, columns,
-                                 bulk_wanted, bulk_error);
-  ProgressClear();
-  return outcome;
+// Copies the rows of the table from row first on, at most limit of them
+// (all when limit is 0); see CopyRows.
+CopyOutcome CopyTable(FileTable* rows, int64_t first, int64_t limit,
+                      bool bulk_wanted, std::string* bulk_error) {
+  if (!rows->Seek(first)) return COPY_FAILED;
+  return CopyRows(rows, limit, bulk_wanted, bulk_error);
 }
 
 // On a node of a replicating cluster, the per-node tables must be made with
@@ -290,18 +367,21 @@ bool BeginTableTransaction() {
   return false;
 }
 
-// Loads table in one transaction, as ImportTable. On a failure that the
-// database called temporary, *error is its text and *temporary is set, and
-// the transaction has been rolled back.
-bool LoadTable(sqlite3* file, const char* table, bool* temporary,
-               std::string* error) {
+// Loads the rows of the table from row first on, at most limit of them
+// (all when limit is 0), in one transaction. On a failure that the database
+// called temporary, *error is its text and *temporary is set, and the
+// transaction has been rolled back.
+bool LoadRows(FileTable* rows, int64_t first, int64_t limit, bool* temporary,
+              std::string* error) {
+  const char* table = rows->table();
   if (!BeginTableTransaction()) {
     *temporary = DBFailureIsTemporary(g_hDbConnection);
     *error = DBGetLastError(g_hDbConnection);
     return false;
   }
   std::string bulk_error;
-  CopyOutcome outcome = CopyTable(file, table, !g_bShowQueries, &bulk_error);
+  CopyOutcome outcome =
+      CopyTable(rows, first, limit, !g_bShowQueries, &bulk_error);
   if (outcome == COPY_BULK_FAILED && DBFailureIsTemporary(g_hDbConnection)) {
     *temporary = true;
     *error = bulk_error;
@@ -311,16 +391,17 @@ bool LoadTable(sqlite3* file, const char* table, bool* temporary,
   if (outcome == COPY_BULK_FAILED && ConnectionLost()) {
     // Nothing reaches the database any more, so the copy cannot be tried
     // again row by row: the fast path's failure is all there is to say.
+    ProgressClear();
     printf("ERROR: unable to copy table %s into target database\n", table);
     PrintDatabaseText(bulk_error.c_str());
     return false;
   }
   if (outcome == COPY_BULK_FAILED) {
-    // The fast path cannot say which row failed: copy the table again row
-    // by row, so that the failing row is reported with its statement.
+    // The fast path cannot say which row failed: copy the rows again one
+    // by one, so that the failing row is reported with its statement.
     DBRollback(g_hDbConnection);
     if (!BeginTableTransaction()) return false;
-    outcome = CopyTable(file, table, false, &bulk_error);
+    outcome = CopyTable(rows, first, limit, false, &bulk_error);
   }
   if (outcome != COPY_DONE) {
     *temporary = DBFailureIsTemporary(g_hDbConnection);
@@ -331,6 +412,7 @@ bool LoadTable(sqlite3* file, const char* table, bool* temporary,
     *temporary = DBFailureIsTemporary(g_hDbConnection);
     *error = DBGetLastError(g_hDbConnection);
     if (*temporary) return false;
+    ProgressClear();
     printf("ERROR: unable to commit transaction in target database\n");
     PrintDatabaseText(DBGetLastError(g_hDbConnection));
     return false;
@@ -338,26 +420,58 @@ bool LoadTable(sqlite3* file, const char* table, bool* temporary,
   return true;
 }
 
-}  // namespace
-
-// A table's transaction that the database undid for a temporary reason (a
-// cluster forming a new view after losing a node) runs again from its
-// start; nothing of it took effect.
-bool ImportTable(sqlite3* file, const char* table) {
-  printf("Importing table %s\n", table);
-  std::string what = std::string("loading table ") + table;
+// Runs LoadRows again after each failure that the database called
+// temporary, within the bounds of WaitBeforeRetry.
+bool LoadRowsWithRetry(FileTable* rows, int64_t first, int64_t limit) {
+  std::string what = std::string("loading table ") + rows->table();
   for (int attempt = 1;; attempt++) {
     bool temporary = false;
     std::string error;
-    if (LoadTable(file, table, &temporary, &error)) return true;
+    if (LoadRows(rows, first, limit, &temporary, &error)) return true;
+    ProgressClear();
     if (!temporary || !WaitBeforeRetry(attempt, what.c_str(), error.c_str())) {
       if (temporary) {
-        printf("ERROR: unable to load table %s into target database\n", table);
+        printf("ERROR: unable to load table %s into target database\n",
+               rows->table());
         PrintDatabaseText(error.c_str());
       }
       return false;
     }
   }
+}
+
+}  // namespace
+
+// A table's transaction that the database undid for a temporary reason (a
+// cluster forming a new view after losing a node) runs again from its
+// start; nothing of it took effect.
+//
+// Where the database lets one transaction change only so many rows (a
+// cluster node's limit on a write-set's rows, which holds even for a
+// transaction sent in fragments), a table with more rows than that is
+// loaded in pieces, each committed on its own. This loses nothing the
+// single transaction would keep: the clearing was committed before any
+// table is loaded, so the database is not the one before the import
+// whatever happens to a table, and an import that fails or is killed half
+// way is run again from the start, whose clearing removes the pieces
+// already loaded. A piece undone for a temporary reason runs again alone.
+bool ImportTable(sqlite3* file, const char* table) {
+  printf("Importing table %s\n", table);
+  FileTable rows(file, table);
+  int64_t piece = RowsPerTransaction();
+  int64_t total = 0;
+  if (piece > 0) {
+    total = rows.CountRows();
+    if (total < 0) return false;
+    if (total <= piece) piece = 0;
+  }
+  ProgressStart();
+  for (int64_t first = 0;; first += piece) {
+    if (!LoadRowsWithRetry(&rows, first, piece)) return false;
+    if (piece == 0 || first + piece >= total) break;
+  }
+  ProgressClear();
+  return true;
 }
 
 bool ImportNodeDataTables(sqlite3* file, const NodeTableFormats& formats) {

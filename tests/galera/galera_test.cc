@@ -33,18 +33,30 @@ class GaleraTest : public BackendTest {
     // are compared.
     for (int node : killed_) EXPECT_TRUE(Cluster("restart", node)) << node;
     killed_.clear();
+    if (row_limit_set_) SetRowLimit(0);
     BackendTest::TearDown();
   }
 
-  // Runs tests/servers/galera_server.sh action on the run's cluster.
-  bool Cluster(const std::string& action, int node) {
-    RunResult r = RunProgram(
-        "/bin/bash",
-        {std::string(SCHEMON_SOURCE_DIR) + "/tests/servers/galera_server.sh",
-         action, getenv("SCHEMON_TEST_GALERA_DIR"), std::to_string(node)},
-        "", {}, 180);
+  // Runs tests/servers/galera_server.sh action on the run's cluster, with
+  // sql for the action query.
+  bool Cluster(const std::string& action, int node,
+               const std::string& sql = "") {
+    std::vector<std::string> args = {
+        std::string(SCHEMON_SOURCE_DIR) + "/tests/servers/galera_server.sh",
+        action, getenv("SCHEMON_TEST_GALERA_DIR"), std::to_string(node)};
+    if (!sql.empty()) args.push_back(sql);
+    RunResult r = RunProgram("/bin/bash", args, "", {}, 180);
     EXPECT_EQ(r.exit_code, 0) << action << " " << node << ": " << r.err;
     return r.exit_code == 0;
+  }
+
+  // Sets wsrep_max_ws_rows, a setting of each node, on every node.
+  void SetRowLimit(int rows) {
+    for (int node = 1; node <= 3; node++) {
+      Cluster("query", node,
+              "SET GLOBAL wsrep_max_ws_rows=" + std::to_string(rows));
+    }
+    row_limit_set_ = rows != 0;
   }
 
   void KillNode(int node) {
@@ -65,6 +77,7 @@ class GaleraTest : public BackendTest {
   }
 
   std::vector<int> killed_;
+  bool row_limit_set_ = false;
 };
 
 TEST_P(GaleraTest, EveryWritingCommandLeavesTheNodesEqual) {
@@ -180,6 +193,47 @@ TEST_P(GaleraTest, ImportsATableSeveralTimesTheWriteSetLimit) {
   ExpectNodesEqual("a batch update of the whole table");
 }
 
+// The nodes refuse a transaction that changes more than 200 rows, even one
+// sent in fragments. The clearing deletes the old rows in committed pieces,
+// and config_clob and a per-node table of over 1,000 rows each are loaded
+// in committed pieces of fewer rows. The tool's connection reads the limit
+// when it opens, so the runs before the limit was set are not affected.
+TEST_P(GaleraTest, ImportsATableWithMoreRowsThanTheRowLimit) {
+  InitShipped(config_path_, syntax());
+  FillHardValues(db_.get(), kMysqlLongText);
+  FillManyRows(db_.get(), 1000, 7, 100);
+  db_->Exec("SET SESSION max_recursive_iterations=300");
+  db_->Exec("INSERT INTO idata_" + db_->Scalar("SELECT MAX(id) FROM nodes") +
+            " (item_id,idata_timestamp,idata_value) WITH RECURSIVE s(i) AS "
+            "(SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i<300) "
+            "SELECT i,2100000000,'f' FROM s");
+  Snapshot original = TakeSnapshot(db_.get());
+  std::string file = dir_ + "/export.db";
+  ASSERT_NE(Run({"export", file}).out.find("Database export complete.\n"),
+            std::string::npos);
+  SetRowLimit(200);
+  EXPECT_FALSE(
+      db_->TryExec("UPDATE config_clob SET var_value=CONCAT(var_value,'x')"));
+  RunResult r = Run({"-f", "import", file});
+  ASSERT_NE(r.out.find("Database import complete.\n"), std::string::npos)
+      << r.out.substr(0, 4000);
+  EXPECT_EQ(FirstDifference(original, TakeSnapshot(db_.get())), "");
+  // The check is one transaction: a repair that deletes 300 rows of
+  // collected data in the future makes the node roll it back, and the run
+  // says so and changes nothing.
+  r = Run({"-f", "check"});
+  EXPECT_NE(r.out.find("wsrep_max_ws_rows exceeded: this node of a Galera "
+                       "cluster lets one transaction change at most 200 "
+                       "rows (wsrep_max_ws_rows=200)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("ERROR: cannot commit changes, the database was not "
+                       "changed\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(FirstDifference(original, TakeSnapshot(db_.get())), "");
+}
+
 // Node 3 killed while node 1 loads the big table: two nodes of three keep
 // the cluster's quorum, and the import completes.
 TEST_P(GaleraTest, ImportCompletesWhileAnotherNodeIsKilled) {
@@ -246,6 +300,51 @@ TEST_P(GaleraTest, UpgradeAndCheckCompleteWhileAnotherNodeIsKilled) {
   RunResult r = Run({"-f", "check"});
   EXPECT_NE(r.out.find("Database check completed\n"), std::string::npos)
       << r.out;
+  EXPECT_EQ(GaleraNodesDifference(db_.get(), 3), "") << "before node 3 is back";
+}
+
+// Node 3 killed while check -f on node 1 deletes 6,000 rows of collected
+// data stamped in the future, a repair streamed in fragments that nodes 2
+// and 3 must take: the check (or, where the kill made its commit fail, the
+// next one) completes on the two nodes left, and node 3 rejoins holding
+// what they hold.
+TEST_P(GaleraTest, CheckCompletesWhileAnotherNodeIsKilled) {
+  FillDatabase(0);
+  std::string node = db_->Scalar("SELECT MAX(id) FROM nodes");
+  db_->Exec("SET SESSION max_recursive_iterations=6000");
+  db_->Exec("INSERT INTO idata_" + node +
+            " (item_id,idata_timestamp,idata_value) WITH RECURSIVE s(i) AS "
+            "(SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i<6000) "
+            "SELECT i,2100000000,REPEAT('f',200) FROM s");
+  ChildProcess run;
+  ASSERT_TRUE(run.Start(SchemonPath(), {"-c", config_path_, "-f", "check"}));
+  ASSERT_TRUE(run.WaitForOutput("Checking collected data...", 120000))
+      << run.out();
+  KillNode(3);
+  ASSERT_TRUE(run.Wait(180000)) << run.out();
+  std::string out = run.out();
+  // The check is not run again by itself: when the kill made the cluster
+  // refuse its commit as temporary, it says that nothing changed, and the
+  // next run makes the repairs.
+  if (out.find("ERROR: cannot commit changes, the database was not "
+               "changed\nError while appending streaming replication "
+               "fragment(provider status: Not connected to Primary "
+               "Component)\nDatabase check aborted\n") != std::string::npos) {
+    EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM idata_" + node +
+                          " WHERE idata_timestamp=2100000000"),
+              "6000");
+    out = Run({"-f", "check"}).out;
+  }
+  EXPECT_NE(out.find("Changes was successfully committed to database\n"
+                     "Database check completed\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Found collected data for node [" + node + "]"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM idata_" + node +
+                        " WHERE idata_timestamp=2100000000"),
+            "0");
   EXPECT_EQ(GaleraNodesDifference(db_.get(), 3), "") << "before node 3 is back";
 }
 

@@ -11,6 +11,8 @@
 #                                     synced. A node that was killed gets a
 #                                     full state transfer (see below)
 #   galera_server.sh stop-node DIR N  a clean shutdown of node N
+#   galera_server.sh query DIR N SQL  runs SQL as root on node N, prints
+#                                     the rows tab-separated
 # Node N uses the ports PORT+10*(N-1) (group communication), +1 (incremental
 # state transfer) and +2 (rsync state transfer). SCHEMON_GALERA_SETTINGS,
 # when set at start, holds further server options for every node
@@ -189,6 +191,8 @@ case "${1:-}" in
     stop_node "$2" "$3" ;;
   restart) [ $# -eq 3 ] || die "usage: $0 restart DIR N"
     find_programs; run_node "$2" "$3" ;;
+  query) [ $# -eq 4 ] || die "usage: $0 query DIR N SQL"
+    query "$2" "$3" "$4" ;;
   *) die "usage: $0 start DIR PORT | stop DIR | kill DIR N |" \
-       "restart DIR N | stop-node DIR N" ;;
+       "restart DIR N | stop-node DIR N | query DIR N SQL" ;;
 esac

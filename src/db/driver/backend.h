@@ -28,7 +28,6 @@ struct ConnectParams {
   bool allow_create = false;  // SQLite: create the file when it is missing
 };
 
-
 // A result read one row at a time. The connection must not run another
 // statement until the cursor is destroyed (some backends stream it).
 class Cursor {
@@ -195,6 +194,13 @@ class Connection {
   // it sets no limit. (A limit on a transaction's size in bytes is kept by
   // the backend itself, see backend_mysql.cc.)
   virtual int64_t TransactionRowLimit() { return 0; }
+
+  // Returns a statement that deletes at most rows rows of table, in no
+  // particular order; empty where TransactionRowLimit is always 0.
+  virtual std::string DeleteSomeRowsStatement(const std::string& /*table*/,
+                                              int64_t /*rows*/) {
+    return "";
+  }
 
   // Returns true when the last failure, asked right after it (a failed
   // Commit counts, although it rolls back), is one the database reports as

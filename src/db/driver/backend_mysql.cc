@@ -246,6 +246,7 @@ class MysqlConnection : public Connection {
   // autocommit on it would be committed statement by statement.
   bool Begin(std::string* error) override {
     transaction_lost_ = false;
+    lost_reason_.clear();
     last_code_ = 0;
     if (mysql_autocommit(mysql_.get(), 0) != 0) return Failed(error);
     if (!Execute("START TRANSACTION", error)) {
@@ -263,7 +264,10 @@ class MysqlConnection : public Connection {
       std::string ignored;
       Execute("ROLLBACK", &ignored);
       mysql_autocommit(mysql_.get(), 1);
-      *error = kLostTransaction;
+      *error = lost_reason_.empty()
+                   ? kLostTransaction
+                   : "the transaction was rolled back: " + lost_reason_ +
+                         "; nothing of it was committed";
       return false;
     }
     bool committed = Execute("COMMIT", error);
@@ -291,6 +295,11 @@ class MysqlConnection : public Connection {
 
   int64_t TransactionRowLimit() override {
     return galera_.on ? galera_.max_ws_rows : 0;
+  }
+
+  std::string DeleteSomeRowsStatement(const std::string& table,
+                                      int64_t rows) override {
+    return "DELETE FROM " + table + " LIMIT " + std::to_string(rows);
   }
 
   // The handle's own error when it still has one (a bulk insert's failure
@@ -470,6 +479,7 @@ class MysqlConnection : public Connection {
     const char* text = mysql_stmt_error(stmt);
     *error = text != nullptr && *text != 0 ? text : "unknown MySQL error";
     if (IsLinkError(code)) lost_ = true;
+    ExplainRowLimit(code, error);
     Remember(code, *error);
     NoteTransactionLoss(code);
     return false;
@@ -487,9 +497,17 @@ class MysqlConnection : public Connection {
   // so that the commit cannot report success.
   bool Failed(std::string* error) {
     *error = ErrorText(mysql_.get());
+    ExplainRowLimit(mysql_errno(mysql_.get()), error);
     Remember(mysql_errno(mysql_.get()), *error);
     NoteTransactionLoss(mysql_errno(mysql_.get()));
     return false;
+  }
+
+  // Adds to the server's terse text of a refusal for the row limit which
+  // setting refused.
+  void ExplainRowLimit(unsigned int code, std::string* error) {
+    std::string reason = galera_.RowLimitReason(code, *error);
+    if (!reason.empty()) *error += ": " + reason;
   }
 
   void Remember(unsigned int code, const std::string& text) {
@@ -506,6 +524,14 @@ class MysqlConnection : public Connection {
     if (galera_.on && code != ER_LOCK_DEADLOCK &&
         GaleraNode::IsTemporaryFailure(code, last_text_)) {
       transaction_lost_ = true;
+      return;
+    }
+    // Over the row limit, the node has rolled back the whole transaction;
+    // what the session sends next would be committed without it.
+    std::string reason = galera_.RowLimitReason(code, last_text_);
+    if (!reason.empty()) {
+      transaction_lost_ = true;
+      lost_reason_ = reason;
       return;
     }
     switch (code) {
@@ -553,6 +579,7 @@ class MysqlConnection : public Connection {
   std::string last_text_;
   bool in_transaction_ = false;
   bool transaction_lost_ = false;
+  std::string lost_reason_;  // why, where it is not kLostTransaction's
   bool lost_ = false;
 };
 

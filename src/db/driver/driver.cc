@@ -80,8 +80,8 @@ bool Refused(db_handle_t conn, char* errorText) {
 bool FieldAt(db_result_t result, int row, int column, const char** data,
              size_t* size) {
   return result != nullptr && row >= 0 && column >= 0 &&
-         result->data.Get(static_cast<size_t>(row),
-                          static_cast<size_t>(column), data, size);
+         result->data.Get(static_cast<size_t>(row), static_cast<size_t>(column),
+                          data, size);
 }
 
 // Returns the first column of the first row of a silent query, or nullopt
@@ -459,6 +459,12 @@ std::string DBUnreplicatedTableReason(db_handle_t conn, const char* options) {
 
 int64_t DBGetTransactionRowLimit(db_handle_t conn) {
   return conn == nullptr ? 0 : conn->conn->TransactionRowLimit();
+}
+
+std::string DBDeleteSomeRowsStatement(db_handle_t conn, const char* table,
+                                      int64_t rows) {
+  if (conn == nullptr || table == nullptr) return "";
+  return conn->conn->DeleteSomeRowsStatement(table, rows);
 }
 
 bool DBFailureIsTemporary(db_handle_t conn) {

@@ -192,6 +192,12 @@ std::string DBUnreplicatedTableReason(db_handle_t conn, const char* options);
 // there is no limit.
 int64_t DBGetTransactionRowLimit(db_handle_t conn);
 
+// Returns a statement that deletes at most rows rows of table (see
+// driver::Connection::DeleteSomeRowsStatement); empty where the database
+// sets no row limit.
+std::string DBDeleteSomeRowsStatement(db_handle_t conn, const char* table,
+                                      int64_t rows);
+
 // Returns true when the failure just met is one the database calls
 // temporary, having undone the whole transaction (see
 // driver::Connection::FailureIsTemporary); never after a lost connection.

@@ -142,6 +142,17 @@ std::string GaleraNode::UnreplicatedTableReason(
          " table would exist on this node only";
 }
 
+std::string GaleraNode::RowLimitReason(unsigned int code,
+                                       const std::string& text) const {
+  if (!on || code != ER_ERROR_DURING_COMMIT ||
+      !Contains(text, "wsrep_max_ws_rows exceeded")) {
+    return "";
+  }
+  std::string rows = std::to_string(max_ws_rows);
+  return "this node of a Galera cluster lets one transaction change at most " +
+         rows + " rows (wsrep_max_ws_rows=" + rows + ")";
+}
+
 bool GaleraNode::IsTemporaryFailure(unsigned int code,
                                     const std::string& text) {
   switch (code) {

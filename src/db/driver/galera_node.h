@@ -45,6 +45,13 @@ struct GaleraNode {
   // replicated or the server is no node.
   std::string UnreplicatedTableReason(const std::string& options) const;
 
+  // Returns why the error (code and text) ended the statement when it is
+  // the node's refusal of a transaction that changes more rows than
+  // max_ws_rows allows, naming the setting; empty for any other error. The
+  // node has rolled back the whole transaction, and what the session sends
+  // next runs outside it.
+  std::string RowLimitReason(unsigned int code, const std::string& text) const;
+
   // Returns true when the error (code and text) is one the cluster reports
   // while it reconfigures or after a certification conflict, having undone
   // the transaction.
