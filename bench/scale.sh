@@ -4,9 +4,10 @@
 # not grow past the goal: on a generated version-98 network (see
 # check_generate.py) with data stamped in the future in every node's table,
 # "-f check", "export", "-f import" of that export into a new database, and
-# "check" of the imported database. PostgreSQL and MariaDB are throwaway
-# servers with the settings they ship with (PostgreSQL's lock table of 64
-# entries a connection included).
+# "check" of the imported database; on PostgreSQL also the floor of the
+# check's per-node statements sent by psql ("chk-floor", see check_floor).
+# PostgreSQL and MariaDB are throwaway servers with the settings they ship
+# with (PostgreSQL's lock table of 64 entries a connection included).
 #   bench/scale.sh [SERVER_NODES [SQLITE_NODES [SMALL_NODES]]]
 #                                   defaults 50000, 20000 and 5000
 # BUILD (default build) is the build directory; BACKENDS (default
@@ -146,12 +147,47 @@ PY
   rm -f "$floor" "$WORK/floor.sql"
 }
 
+# The floor of the check's work on the per-node tables of PostgreSQL: psql
+# sending, in one transaction, what the check sends to each node's table
+# past the lock budget (its count of data in the future, then the trial of
+# the deletion, each undone to its savepoint), and rolling back. Time and
+# memory of psql itself are nothing; the figure is the server's.
+check_floor() {
+  local backend=$1 nodes=$2
+  [[ $backend == pgsql ]] || return 0
+  python3 - "$nodes" "$(date +%s)" >"$WORK/check_floor.sql" <<'PY'
+import sys
+n, now = int(sys.argv[1]), int(sys.argv[2])
+out = sys.stdout
+out.write("BEGIN;\nSAVEPOINT s;\n")
+for k in range(n):
+    t = "idata_%d" % (100000 + k)
+    out.write("RELEASE SAVEPOINT s; SAVEPOINT s;\n"
+              "SELECT count(*) FROM %s WHERE idata_timestamp>%d;\n"
+              "ROLLBACK TO SAVEPOINT s;\n"
+              "RELEASE SAVEPOINT s; SAVEPOINT s;\n"
+              "DELETE FROM %s WHERE idata_timestamp>%d;\n"
+              "ROLLBACK TO SAVEPOINT s;\n" % (t, now, t, now))
+out.write("ROLLBACK;\n")
+PY
+  /usr/bin/time -v -o "$WORK/time.txt" "${psql_cmd[@]}" -d scale_source \
+    -v ON_ERROR_STOP=1 -f "$WORK/check_floor.sql" >/dev/null
+  local elapsed
+  elapsed=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' \
+    "$WORK/time.txt" | awk -F: '{s=0; for (i=1; i<=NF; i++) s=s*60+$i; print s}')
+  printf '%-7s %6d nodes  %-8s %8.1f s  %10s  (psql sending the per-node statements of the check)\n' \
+    "$backend" "$nodes" chk-floor "$elapsed" "-"
+  echo "$backend $nodes chk-floor $elapsed 0 0 yes" >>"$RESULTS"
+  rm -f "$WORK/check_floor.sql"
+}
+
 run_size() {
   local backend=$1 nodes=$2 start
   new_database "$backend" scale_source
   start=$(now)
   generate "$backend" scale_source "$nodes"
   echo "$backend $nodes nodes: generated in $(seconds_since "$start") s"
+  check_floor "$backend" "$nodes"
   timed "$backend" "$nodes" check "Changes was successfully committed" \
     scale_source -f check
   timed "$backend" "$nodes" export "Database export complete." \
