@@ -8,6 +8,7 @@
 #include "db/console.h"
 #include "db/exec.h"
 #include "db/lock.h"
+#include "db/retry.h"
 #include "front/globals.h"
 
 namespace {
@@ -28,11 +29,20 @@ const CheckStage kCheckStages[] = {
     {"Checking collected data...", VerifyCollectedData},
 };
 
+// How a run of the stages in one transaction ended.
+enum RunOutcome {
+  RUN_COMPLETED,
+  RUN_ABORTED,
+  // The database undid the transaction, or refused to begin or commit it,
+  // for a reason it calls temporary: nothing of the run took effect, and
+  // running it again from the start may succeed.
+  RUN_UNDONE,
+};
+
 // Prints the counts, then commits or rolls back the check's transaction.
 // A run with failed lookups never calls the database clean or fully
-// repaired: a line of its own says how many failed. Returns false when the
-// commit failed.
-bool FinishTransaction() {
+// repaired: a line of its own says how many failed.
+RunOutcome FinishTransaction() {
   if (g_nLookupsFailed > 0) {
     printf("%d lookups failed, the database was not checked completely\n",
            g_nLookupsFailed);
@@ -42,7 +52,7 @@ bool FinishTransaction() {
       printf("Database doesn't contain any errors\n");
     }
     DBCommit(g_hDbConnection);
-    return true;
+    return RUN_COMPLETED;
   }
   printf("%d errors was found, %d errors was corrected\n", g_nIssuesFound,
          g_nIssuesRepaired);
@@ -55,7 +65,7 @@ bool FinishTransaction() {
   }
   if (g_nIssuesRepaired <= 0) {
     DBRollback(g_hDbConnection);
-    return true;
+    return RUN_COMPLETED;
   }
   printf("Commit changes (Y/N) ");
   if (!AskYesNo()) {
@@ -64,21 +74,69 @@ bool FinishTransaction() {
     if (DBRollback(g_hDbConnection)) {
       printf("All changes made to database was cancelled\n");
     }
-    return true;
+    return RUN_COMPLETED;
   }
   printf("Committing changes...\n");
   if (DBCommit(g_hDbConnection)) {
-    if (!RunDeferredNodeRepairs()) return false;
+    if (!RunDeferredNodeRepairs()) return RUN_ABORTED;
     printf("Changes was successfully committed to database\n");
-    return true;
+    return RUN_COMPLETED;
   }
+  bool temporary = DBFailureIsTemporary(g_hDbConnection);
   DropDeferredNodeRepairs();
   printf("ERROR: cannot commit changes, the database was not changed\n");
   PrintDatabaseText(DBGetLastError(g_hDbConnection));
   // A database that keeps the transaction open after a failed commit must
   // not commit it later.
   DBRollback(g_hDbConnection);
-  return false;
+  return temporary ? RUN_UNDONE : RUN_ABORTED;
+}
+
+// Refuses every statement of a run once the database has undone its
+// transaction: on a database where each statement outside a transaction
+// commits by itself, the rest of a repair would otherwise take effect.
+bool RunStatementOfLiveRun(const char* query, bool loud) {
+  if (RunUndoneByDatabase()) return false;
+  return SendQuery(query, loud);
+}
+
+// Installs RunStatementOfLiveRun for its lifetime.
+class LiveRunGuard {
+ public:
+  LiveRunGuard() { SetStatementRunner(RunStatementOfLiveRun); }
+  ~LiveRunGuard() { SetStatementRunner(nullptr); }
+  LiveRunGuard(const LiveRunGuard&) = delete;
+  LiveRunGuard& operator=(const LiveRunGuard&) = delete;
+};
+
+// Runs the eight stages in one transaction and finishes it, from zeroed
+// counters.
+RunOutcome RunStages() {
+  StartCheckRun();
+  DropDeferredNodeRepairs();
+  if (!DBBegin(g_hDbConnection)) {
+    // Without the transaction every repair would stay at once, whatever
+    // the answer to the commit question.
+    bool temporary = DBFailureIsTemporary(g_hDbConnection);
+    printf("ERROR: cannot start transaction\n");
+    PrintDatabaseText(DBGetLastError(g_hDbConnection));
+    return temporary ? RUN_UNDONE : RUN_ABORTED;
+  }
+  LiveRunGuard guard;
+  for (const CheckStage& stage : kCheckStages) {
+    stage.procedure(stage.title);
+    // Nothing more reaches the database, and the server has dropped the
+    // transaction with every repair made so far.
+    if (ConnectionLost()) return RUN_ABORTED;
+    if (RunUndoneByDatabase()) {
+      DropDeferredNodeRepairs();
+      DBRollback(g_hDbConnection);
+      printf("ERROR: the database undid the check's transaction, the "
+             "database was not changed\n");
+      return RUN_UNDONE;
+    }
+  }
+  return FinishTransaction();
 }
 
 }  // namespace
@@ -95,23 +153,20 @@ void DoCheck() {
     return;
   }
   // The forced unlock above stays whatever the transaction's fate.
-  if (!DBBegin(g_hDbConnection)) {
-    // Without the transaction every repair would stay at once, whatever
-    // the answer to the commit question.
-    printf("ERROR: cannot start transaction\n");
-    PrintDatabaseText(DBGetLastError(g_hDbConnection));
-    printf("Database check %s\n", "aborted");
-    return;
-  }
-  for (const CheckStage& stage : kCheckStages) {
-    stage.procedure(stage.title);
-    // Nothing more reaches the database, and the server has dropped the
-    // transaction with every repair made so far.
-    if (ConnectionLost()) {
+  for (int attempt = 1;; attempt++) {
+    RunOutcome outcome = RunStages();
+    if (outcome != RUN_UNDONE) {
+      printf("Database check %s\n",
+             outcome == RUN_COMPLETED ? "completed" : "aborted");
+      return;
+    }
+    // A run again asks its questions again: only under -f, where no
+    // answer comes from the administrator, does it run by itself.
+    if (!g_bRepairWithoutAsking ||
+        !WaitBeforeRetry(attempt, "running the check", "")) {
+      printf("The failure is temporary: run the check again\n");
       printf("Database check %s\n", "aborted");
       return;
     }
   }
-  bool committed = FinishTransaction();
-  printf("Database check %s\n", committed ? "completed" : "aborted");
 }

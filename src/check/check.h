@@ -6,7 +6,12 @@
 // Runs the command: version and lock tests, the eight stages, the summary
 // and the commit question. Prints its outcome; has no result. A lost
 // connection ends the run after the stage that met it, a failed BEGIN
-// before the first stage, both with "Database check aborted".
+// before the first stage, both with "Database check aborted". When the
+// database undoes the transaction for a temporary reason (a failed
+// statement or commit, a refused BEGIN), nothing of the run took effect:
+// under -f the stages run again from the start, within the bounds of
+// WaitBeforeRetry; otherwise, or when the tries are spent, the run is
+// aborted with a line that says to run the check again.
 void DoCheck();
 
 #endif  // SCHEMON_CHECK_CHECK_H_

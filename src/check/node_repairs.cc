@@ -95,4 +95,7 @@ bool RunDeferredNodeRepairs() {
   return all;
 }
 
-void DropDeferredNodeRepairs() { g_deferred.clear(); }
+void DropDeferredNodeRepairs() {
+  g_deferred.clear();
+  g_tablesInTransaction = 0;
+}

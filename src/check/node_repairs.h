@@ -28,7 +28,8 @@ size_t DeferredNodeRepairCount();
 // and rolling its batch back. Returns true when every repair committed.
 bool RunDeferredNodeRepairs();
 
-// Forgets the kept repairs (the check was rolled back).
+// Forgets the kept repairs and the per-node tables changed in the check's
+// transaction (the check was rolled back, or runs again from the start).
 void DropDeferredNodeRepairs();
 
 #endif  // SCHEMON_CHECK_NODE_REPAIRS_H_

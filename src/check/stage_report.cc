@@ -31,6 +31,8 @@ const int kTitleWidth = 68;
 // stage taken back since.
 uint64_t g_failedSelectsAtStageOpen = 0;
 uint64_t g_excusedInStage = 0;
+// Temporary failures of the run when the current run of the stages began.
+uint64_t g_temporaryAtRunStart = 0;
 
 // Prints "*" and the title field from the cursor on.
 void PrintStageTitle(const char* field) {
@@ -123,10 +125,22 @@ void CloseStage() {
   printf("\n");
 }
 
+void StartCheckRun() {
+  g_nIssuesFound = 0;
+  g_nIssuesRepaired = 0;
+  g_nLookupsFailed = 0;
+  g_temporaryAtRunStart = TemporaryFailureCount();
+}
+
+bool RunUndoneByDatabase() {
+  return TemporaryFailureCount() != g_temporaryAtRunStart;
+}
+
 bool AskAboutIssue(const char* format, ...) {
   // A lookup that failed for the lost connection reads as a missing row:
-  // that is no inconsistency.
-  if (ConnectionLost()) return false;
+  // that is no inconsistency. Once the transaction is undone, no repair
+  // asked for could take effect.
+  if (ConnectionLost() || RunUndoneByDatabase()) return false;
   g_nIssuesFound++;
   // The question starts with "\r" over the stage line as it was printed.
   ProgressClear();

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Run-wide counters; they start at zero and are never reset (one command per
-// process).
+// Run-wide counters; they start at zero, and again at StartCheckRun when
+// the stages run again.
 extern int32_t g_nIssuesFound;
 extern int32_t g_nIssuesRepaired;
 // Lookups of the run that failed, those of a per-node table that does not
@@ -66,9 +66,20 @@ void ExcuseFailedLookup();
 void FormatStageCount(const char* title, uint64_t done, uint64_t total,
                       const char* unit, char* buffer, size_t size);
 
+// Sets the run-wide counters to zero for a run of the stages that begins
+// (the first, or one run again after the database undid the transaction)
+// and notes the temporary failures met so far (see RunUndoneByDatabase).
+void StartCheckRun();
+
+// Returns true when, since StartCheckRun, a statement or select failed for
+// a reason the database calls temporary: the check's transaction is gone
+// or must be rolled back, and nothing of the run can take effect.
+bool RunUndoneByDatabase();
+
 // Counts one inconsistency, prints its question (a printf format that begins
 // with "\r" and ends with "(Y/N) ") and asks it. Returns true for yes. Once
-// the connection is lost it returns false at once, counting nothing.
+// the connection is lost, or the run undone by the database, it returns
+// false at once, counting nothing.
 bool AskAboutIssue(const char* format, ...)
     __attribute__((format(printf, 1, 2)));
 

@@ -23,6 +23,12 @@ StatementRunner g_runner = nullptr;
 bool g_lostReported = false;
 
 uint64_t g_failedSelects = 0;
+uint64_t g_temporaryFailures = 0;
+
+// Asked right after a failure, while the database still holds its code.
+void CountIfTemporary() {
+  if (DBFailureIsTemporary(g_hDbConnection)) g_temporaryFailures++;
+}
 
 // Returns false when the text to be printed is that of the lost connection
 // and was printed before; marks it printed otherwise.
@@ -72,6 +78,7 @@ bool SendQuery(const char* query, bool loud) {
   if (loud && g_bShowQueries) EchoQuery(query);
   char error_text[DBERR_BUFFER_SIZE] = "";
   bool success = DBQueryEx(g_hDbConnection, query, error_text);
+  if (!success) CountIfTemporary();
   if (!success && loud) PrintQueryError(error_text, query);
   return success;
 }
@@ -88,6 +95,8 @@ bool ExecQuery(const char* query) {
 
 uint64_t FailedSelectCount() { return g_failedSelects; }
 
+uint64_t TemporaryFailureCount() { return g_temporaryFailures; }
+
 db_result_t ExecSelect(const char* query) {
   if (ReportConnectionLost()) {
     g_failedSelects++;
@@ -98,6 +107,7 @@ db_result_t ExecSelect(const char* query) {
   db_result_t result = DBSelectEx(g_hDbConnection, query, error_text);
   if (result == nullptr) {
     g_failedSelects++;
+    CountIfTemporary();
     PrintQueryError(error_text, query);
   }
   return result;
@@ -114,6 +124,7 @@ db_async_result_t ExecSelectUnbuffered(const char* query) {
       DBAsyncSelectEx(g_hDbConnection, query, error_text);
   if (result == nullptr) {
     g_failedSelects++;
+    CountIfTemporary();
     PrintQueryError(error_text, query);
   }
   return result;

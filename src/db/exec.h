@@ -62,6 +62,13 @@ void SetStatementRunner(StatementRunner runner);
 // failed in this run.
 uint64_t FailedSelectCount();
 
+// Returns how many statements of SendQuery and selects of ExecSelect and
+// ExecSelectUnbuffered have failed in this run for a reason the database
+// calls temporary (see DBFailureIsTemporary): after such a failure the
+// open transaction is gone, or must be rolled back, and nothing of it took
+// effect.
+uint64_t TemporaryFailureCount();
+
 // Runs a buffered query. Returns the result (the caller releases it with
 // DBFreeResult) or null on failure.
 db_result_t ExecSelect(const char* query);

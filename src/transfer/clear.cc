@@ -9,9 +9,11 @@
 #include "db/exec.h"
 #include "db/lock.h"
 #include "db/lock_budget.h"
+#include "db/retry.h"
 #include "db/row_budget.h"
 #include "front/globals.h"
 #include "transfer/core_tables.h"
+#include "transfer/ddl_retry.h"
 #include "transfer/node_tables.h"
 
 namespace {
@@ -21,8 +23,11 @@ bool GoOnAfterFailure() { return g_bContinueOnError && !ConnectionLost(); }
 
 // Commits the clearing's transaction so far and begins the next one.
 // Returns false after saying which failed.
+bool g_commitTemporary = false;
+
 bool CommitAndBeginAgain() {
   if (!DBCommit(g_hDbConnection)) {
+    g_commitTemporary = DBFailureIsTemporary(g_hDbConnection);
     printf("ERROR: cannot commit transaction\n");
     PrintDatabaseText(DBGetLastError(g_hDbConnection));
     return false;
@@ -53,7 +58,11 @@ bool DropNodeDataTables() {
     if (in_transaction == batch && !CommitAndBeginAgain()) return false;
     if (in_transaction == batch) in_transaction = 0;
     std::string query = "DROP TABLE " + table;
-    if (!ExecQuery(query.c_str()) && !GoOnAfterFailure()) return false;
+    std::string what = "dropping table " + table;
+    if (!ExecDdlWithRetry(query.c_str(), what.c_str()) &&
+        !GoOnAfterFailure()) {
+      return false;
+    }
     in_transaction++;
   }
   return true;
@@ -104,6 +113,40 @@ bool DeleteCoreTableRows() {
   return true;
 }
 
+namespace {
+
+// Whether the last DeleteAndCommit failed for a reason the database calls
+// temporary.
+bool g_deleteTemporary = false;
+
+// Deletes the core tables' rows in the open transaction and commits it.
+// When a statement or a commit of it failed for a temporary reason, sets
+// g_deleteTemporary and returns false with no transaction open: the rows
+// deleted since the last commit are back, and deleting all rows again from
+// the start changes nothing else. Otherwise returns false after reporting
+// a failure.
+bool DeleteAndCommit() {
+  uint64_t temporary_before = TemporaryFailureCount();
+  g_commitTemporary = false;
+  bool ok = DeleteCoreTableRows();
+  if (ok && !DBCommit(g_hDbConnection)) {
+    g_commitTemporary = DBFailureIsTemporary(g_hDbConnection);
+    printf("ERROR: cannot commit transaction\n");
+    PrintDatabaseText(DBGetLastError(g_hDbConnection));
+    ok = false;
+  }
+  // Under -X a statement refused for a temporary reason is passed over,
+  // and what followed it ran outside the undone transaction.
+  g_deleteTemporary = !ConnectionLost() &&
+                      (g_commitTemporary ||
+                       TemporaryFailureCount() != temporary_before);
+  if (ok && !g_deleteTemporary) return true;
+  DBRollback(g_hDbConnection);
+  return false;
+}
+
+}  // namespace
+
 bool ClearValidatedDatabase() {
   printf(
       "\n\nWARNING!!!\nThis operation will clear all configuration and "
@@ -115,14 +158,22 @@ bool ClearValidatedDatabase() {
     PrintDatabaseText(DBGetLastError(g_hDbConnection));
     return false;
   }
-  if (!DropNodeDataTables() || !DeleteCoreTableRows()) {
+  if (!DropNodeDataTables()) {
     DBRollback(g_hDbConnection);
     return false;
   }
-  if (!DBCommit(g_hDbConnection)) {
-    printf("ERROR: cannot commit transaction\n");
-    PrintDatabaseText(DBGetLastError(g_hDbConnection));
-    return false;
+  for (int attempt = 1;; attempt++) {
+    if (DeleteAndCommit()) break;
+    if (!g_deleteTemporary ||
+        !WaitBeforeRetry(attempt, "deleting the rows of the core tables",
+                         "")) {
+      return false;
+    }
+    if (!DBBegin(g_hDbConnection)) {
+      printf("ERROR: cannot start transaction\n");
+      PrintDatabaseText(DBGetLastError(g_hDbConnection));
+      return false;
+    }
   }
   printf("Database successfully cleared\n");
   return true;

@@ -5,7 +5,10 @@
 // (see db/lock_budget.h), the per-node tables go in batches, each committed
 // on its own, and the last batch goes with the core tables; where it may
 // change only so many rows (db/row_budget.h), the core tables' rows go in
-// committed pieces the same way.
+// committed pieces the same way. A failure the database calls temporary
+// (a cluster forming a new view) is retried within the bounds of
+// WaitBeforeRetry: a per-node table's DROP only after a look shows the
+// table still there, the core tables' deletions from their start.
 #ifndef SCHEMON_TRANSFER_CLEAR_H_
 #define SCHEMON_TRANSFER_CLEAR_H_
 

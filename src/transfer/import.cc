@@ -17,6 +17,7 @@
 #include "front/globals.h"
 #include "transfer/clear.h"
 #include "transfer/core_tables.h"
+#include "transfer/ddl_retry.h"
 #include "transfer/export.h"
 #include "transfer/import_check.h"
 #include "transfer/node_command.h"
@@ -481,21 +482,23 @@ bool ImportNodeDataTables(sqlite3* file, const NodeTableFormats& formats) {
   int rows = DBGetNumRows(nodes);
   for (int i = 0; ok && i < rows; i++) {
     long id = static_cast<int32_t>(DBGetFieldULong(nodes, i, 0));
+    char table[64];
+    snprintf(table, sizeof table, "idata_%ld", id);
+    std::string what = std::string("creating table ") + table;
     std::string statement;
     if (!FormatNodeCommand("IDataTableCreationCommand", formats.create.c_str(),
                            id, 1, &statement) ||
-        !ExecQuery(statement.c_str())) {
+        !ExecDdlWithRetry(statement.c_str(), what.c_str())) {
       ok = false;
       break;
     }
+    what = std::string("creating the indexes of table ") + table;
     for (size_t k = 0; ok && k < formats.indexes.size(); k++) {
       ok = FormatNodeCommand(IndexCommandName(k).c_str(),
                              formats.indexes[k].c_str(), id, 2, &statement) &&
-           ExecQuery(statement.c_str());
+           ExecDdlWithRetry(statement.c_str(), what.c_str());
     }
     if (!ok) break;
-    char table[64];
-    snprintf(table, sizeof table, "idata_%ld", id);
     ok = ImportTable(file, table);
   }
   DBFreeResult(nodes);

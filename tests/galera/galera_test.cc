@@ -76,6 +76,33 @@ class GaleraTest : public BackendTest {
     FillManyRows(db_.get(), rows, 2, kMysqlLongText);
   }
 
+  // Inserts rows of collected data stamped in the future into the
+  // per-node table of the last node; returns that node's id.
+  std::string AddFutureData(int rows) {
+    std::string node = db_->Scalar("SELECT MAX(id) FROM nodes");
+    db_->Exec("SET SESSION max_recursive_iterations=" + std::to_string(rows));
+    db_->Exec("INSERT INTO idata_" + node +
+              " (item_id,idata_timestamp,idata_value) WITH RECURSIVE s(i) AS "
+              "(SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i<" +
+              std::to_string(rows) +
+              ") SELECT i,2100000000,REPEAT('f',200) FROM s");
+    return node;
+  }
+
+  // Cuts node 1 off from the other two once the run has printed ready,
+  // until it prints the warning of a temporary failure; returns the run's
+  // output once it has ended.
+  std::string IsolateNodeOneDuring(ChildProcess* run, const std::string& ready) {
+    EXPECT_TRUE(run->WaitForOutput(ready, 120000)) << run->out();
+    db_->Exec("SET GLOBAL wsrep_provider_options='gmcast.isolate=1'");
+    bool warned = run->WaitForOutput(
+        "WARNING: temporary failure of the database", 60000);
+    db_->Exec("SET GLOBAL wsrep_provider_options='gmcast.isolate=0'");
+    EXPECT_TRUE(run->Wait(240000)) << run->out();
+    EXPECT_TRUE(warned) << run->out();
+    return run->out();
+  }
+
   std::vector<int> killed_;
   bool row_limit_set_ = false;
 };
@@ -305,17 +332,12 @@ TEST_P(GaleraTest, UpgradeAndCheckCompleteWhileAnotherNodeIsKilled) {
 
 // Node 3 killed while check -f on node 1 deletes 6,000 rows of collected
 // data stamped in the future, a repair streamed in fragments that nodes 2
-// and 3 must take: the check (or, where the kill made its commit fail, the
-// next one) completes on the two nodes left, and node 3 rejoins holding
-// what they hold.
+// and 3 must take: the check completes on the two nodes left (running
+// itself again when the kill made the cluster refuse its transaction for a
+// temporary reason), and node 3 rejoins holding what they hold.
 TEST_P(GaleraTest, CheckCompletesWhileAnotherNodeIsKilled) {
   FillDatabase(0);
-  std::string node = db_->Scalar("SELECT MAX(id) FROM nodes");
-  db_->Exec("SET SESSION max_recursive_iterations=6000");
-  db_->Exec("INSERT INTO idata_" + node +
-            " (item_id,idata_timestamp,idata_value) WITH RECURSIVE s(i) AS "
-            "(SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i<6000) "
-            "SELECT i,2100000000,REPEAT('f',200) FROM s");
+  std::string node = AddFutureData(6000);
   ChildProcess run;
   ASSERT_TRUE(run.Start(SchemonPath(), {"-c", config_path_, "-f", "check"}));
   ASSERT_TRUE(run.WaitForOutput("Checking collected data...", 120000))
@@ -323,22 +345,11 @@ TEST_P(GaleraTest, CheckCompletesWhileAnotherNodeIsKilled) {
   KillNode(3);
   ASSERT_TRUE(run.Wait(180000)) << run.out();
   std::string out = run.out();
-  // The check is not run again by itself: when the kill made the cluster
-  // refuse its commit as temporary, it says that nothing changed, and the
-  // next run makes the repairs.
-  if (out.find("ERROR: cannot commit changes, the database was not "
-               "changed\nError while appending streaming replication "
-               "fragment(provider status: Not connected to Primary "
-               "Component)\nDatabase check aborted\n") != std::string::npos) {
-    EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM idata_" + node +
-                          " WHERE idata_timestamp=2100000000"),
-              "6000");
-    out = Run({"-f", "check"}).out;
-  }
   EXPECT_NE(out.find("Changes was successfully committed to database\n"
                      "Database check completed\n"),
             std::string::npos)
       << out;
+  EXPECT_EQ(out.find("Database check aborted"), std::string::npos) << out;
   EXPECT_NE(out.find("Found collected data for node [" + node + "]"),
             std::string::npos)
       << out;
@@ -346,6 +357,37 @@ TEST_P(GaleraTest, CheckCompletesWhileAnotherNodeIsKilled) {
                         " WHERE idata_timestamp=2100000000"),
             "0");
   EXPECT_EQ(GaleraNodesDifference(db_.get(), 3), "") << "before node 3 is back";
+}
+
+// Node 1 cut off from the other two for a few seconds while check -f
+// deletes collected data in the future: the cluster undoes the check's
+// transaction for a temporary reason, and the check runs again from the
+// start, finds the rows again and commits their deletion once.
+TEST_P(GaleraTest, CheckRunsAgainAfterATemporaryFailure) {
+  FillDatabase(0);
+  std::string node = AddFutureData(30000);
+  ChildProcess run;
+  ASSERT_TRUE(run.Start(SchemonPath(), {"-c", config_path_, "-f", "check"}));
+  std::string out = IsolateNodeOneDuring(&run, "Checking collected data...");
+  EXPECT_NE(out.find("; running the check again in 1 s (try 2 of 6)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Changes was successfully committed to database\n"
+                     "Database check completed\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("Database check aborted"), std::string::npos) << out;
+  // Each run printed the totals of its own findings, not of both.
+  EXPECT_EQ(out.find("2 errors was found"), std::string::npos) << out;
+  EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM idata_" + node +
+                        " WHERE idata_timestamp=2100000000"),
+            "0");
+  // The other nodes apply the deletion of rows of a table without a
+  // primary key slowly, holding its locks meanwhile.
+  for (int i = 0; i < 40 && GaleraNodesDifference(db_.get()).find(
+                                "Lock wait timeout") != std::string::npos;
+       i++) {
+  }
 }
 
 // The tool's own node shut down during an import: the run ends within
