@@ -6,6 +6,7 @@
 // read ahead keeps memory down.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,7 +78,10 @@ Measured RunMeasured(const std::vector<std::string>& args,
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
+  struct rusage usage = {};
+  // The samples can miss a peak reached after the last one; the kernel's
+  // own high-water mark of the ended child cannot.
+  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
     m.peak_kib = std::max(m.peak_kib, PeakKib(pid));
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
@@ -87,6 +91,7 @@ Measured RunMeasured(const std::vector<std::string>& args,
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  m.peak_kib = std::max(m.peak_kib, usage.ru_maxrss);
   if (WIFEXITED(status)) m.exit_code = WEXITSTATUS(status);
   m.out = ReadFileText(out);
   return m;

@@ -23,6 +23,7 @@
 #include "db/driver/backend.h"
 #include "db/driver/bulk.h"
 #include "db/driver/galera_node.h"
+#include "db/driver/sql_text.h"
 #include "db/driver/syntax.h"
 
 namespace driver {
@@ -193,10 +194,32 @@ class MysqlConnection : public Connection {
     return true;
   }
 
+  // Inside a transaction a single read travels between a savepoint and the
+  // undo to it, in one round trip: the server then releases the metadata
+  // locks the read took instead of keeping them to the end of the
+  // transaction. It looks up each table a statement opens among the locks
+  // the session holds one by one, so a check that read every per-node
+  // table of a large network in its one transaction spent time in
+  // proportion to the tables read before. A read changes nothing, so the
+  // undo loses nothing; it still sees the transaction's earlier changes.
   bool Select(const std::string& sql, BufferedResult* out,
               std::string* error) override {
     out->Clear();
-    if (!Send(sql, error)) return false;
+    if (in_transaction_ && IsSingleSelect(sql)) {
+      std::string guarded = std::string("SAVEPOINT ") + kReadSavepoint + ";" +
+                            sql + ";ROLLBACK TO SAVEPOINT " + kReadSavepoint;
+      if (!Send(guarded, error)) return false;
+      MysqlResult savepoint(mysql_store_result(mysql_.get()));
+      savepoint.reset();
+      int status = mysql_next_result(mysql_.get());
+      if (status > 0) return Failed(error);
+      if (status < 0) {
+        *error = "the server sent no result for the read";
+        return false;
+      }
+    } else if (!Send(sql, error)) {
+      return false;
+    }
     MysqlResult result(mysql_store_result(mysql_.get()));
     if (result == nullptr) {
       if (mysql_field_count(mysql_.get()) != 0) return Failed(error);
@@ -360,6 +383,7 @@ class MysqlConnection : public Connection {
 
   static constexpr size_t kSeriesArrayRows = 1000;
   static constexpr const char* kSeriesSavepoint = "schemon_series";
+  static constexpr const char* kReadSavepoint = "schemon_read";
 
   // True when the server executes a statement for arrays of parameters in
   // one round trip (MariaDB; MySQL does not).
