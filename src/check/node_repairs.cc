@@ -1,6 +1,5 @@
 #include "check/node_repairs.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -58,19 +57,14 @@ bool RunBatch(size_t begin, size_t end) {
 
 }  // namespace
 
-size_t RepairedTablesPerTransaction() {
-  return std::min(NodeTablesPerTransaction(), kRepairedTablesPerTransaction);
-}
-
 bool RepairNodeTable(const char* statement) {
-  if (g_tablesInTransaction < RepairedTablesPerTransaction()) {
+  if (g_tablesInTransaction < NodeTablesPerTransaction()) {
     g_tablesInTransaction++;
     return ExecQuery(statement);
   }
   TrialRun trial;
   if (!trial.on()) {
-    // Nothing can be undone here (SQLite); such a database keeps no lock
-    // table and opens a table at the same cost however many it holds.
+    // Nothing can be undone here; such a database keeps no lock table.
     g_tablesInTransaction++;
     return ExecQuery(statement);
   }
@@ -82,11 +76,11 @@ bool RepairNodeTable(const char* statement) {
 size_t DeferredNodeRepairCount() { return g_deferred.size(); }
 
 bool RunDeferredNodeRepairs() {
-  size_t batch = RepairedTablesPerTransaction();
+  size_t batch = NodeTablesPerTransaction();
   size_t done = 0;
   while (done < g_deferred.size() && !ConnectionLost()) {
-    size_t end =
-        g_deferred.size() - done > batch ? done + batch : g_deferred.size();
+    size_t end = g_deferred.size() - done > batch ? done + batch
+                                                  : g_deferred.size();
     if (!RunBatch(done, end)) break;
     done = end;
   }

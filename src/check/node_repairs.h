@@ -7,28 +7,15 @@
 // undone at once (so that a failing one is reported where it is met, and
 // its locks go), and the repairs tried are run again after the
 // administrator's yes to the commit question, committed batch by batch.
-// Whatever the lock table, one transaction changes at most
-// kRepairedTablesPerTransaction per-node tables where the database can
-// try a repair and undo it: MySQL and MariaDB keep a metadata lock on
-// every table a transaction changed until it ends, and look each table a
-// statement opens up among those locks one by one.
 // Each repair must give the same result when it runs twice.
 #ifndef SCHEMON_CHECK_NODE_REPAIRS_H_
 #define SCHEMON_CHECK_NODE_REPAIRS_H_
 
 #include <cstddef>
 
-// The most per-node tables one transaction of the check changes.
-constexpr size_t kRepairedTablesPerTransaction = 1000;
-
-// Returns how many per-node tables one transaction of the check changes:
-// the lock budget's count (see db/lock_budget.h), at most
-// kRepairedTablesPerTransaction.
-size_t RepairedTablesPerTransaction();
-
 // Runs the repair statement of one per-node table through ExecQuery: in
-// the check's transaction while RepairedTablesPerTransaction has room for
-// one more per-node table, else as a trial that is undone and kept for
+// the check's transaction while the lock budget has room for one more
+// per-node table, else as a trial that is undone and kept for
 // RunDeferredNodeRepairs. Returns whether the statement succeeded.
 bool RepairNodeTable(const char* statement);
 
@@ -36,7 +23,7 @@ bool RepairNodeTable(const char* statement);
 size_t DeferredNodeRepairCount();
 
 // Runs the repairs kept by RepairNodeTable after the check's transaction
-// was committed, RepairedTablesPerTransaction per transaction, each
+// was committed, as many per transaction as the lock budget allows, each
 // transaction committed. Stops at the first failure, after reporting it
 // and rolling its batch back. Returns true when every repair committed.
 bool RunDeferredNodeRepairs();

@@ -6,10 +6,7 @@
 
 #include "check/check_fixture.h"
 #include "check/node_links.h"
-#include "check/node_repairs.h"
-#include "db/driver/driver.h"
 #include "db/driver/syntax.h"
-#include "front/globals.h"
 
 namespace {
 
@@ -427,87 +424,6 @@ TEST_P(CheckStagesTest, ALargeNetworkHasItsLinksReadAtOnce) {
           "Database check completed\n");
   EXPECT_EQ(Count("nodes WHERE id=16"), "0");
   EXPECT_EQ(Count("nsmap WHERE node_id=20 AND subnet_id=4"), "1");
-}
-
-TEST_P(CheckStagesTest,
-       RepairsBeyondOneTransactionsShareAreCommittedInBatches) {
-  // More per-node tables with data in the future than one transaction of
-  // the check changes: where the database can try a repair and undo it,
-  // the repairs beyond that share are tried, then run again after the
-  // commit in committed batches (so under -t they show twice); elsewhere
-  // they all run in the check's transaction. Either way a run answered no
-  // changes nothing, and the forced run repairs every table.
-  const int count = static_cast<int>(kRepairedTablesPerTransaction) + 50;
-  std::string fill;
-  for (int id = 1000; id < 1000 + count; id++) {
-    std::string n = std::to_string(id);
-    fill +=
-        "INSERT INTO object_properties (object_id,name,status,is_deleted,"
-        "last_modified,inherit_access_rights,comments) VALUES (" +
-        n + ",'n" + n + "',0,0,1700000000,1,'#00');\n" +
-        "INSERT INTO nodes (id,primary_ip) VALUES (" + n + ",'0.0.0.0');\n" +
-        "INSERT INTO nsmap (subnet_id,node_id) VALUES (2," + n + ");\n" +
-        "CREATE TABLE idata_" + n +
-        " (item_id integer not null, idata_timestamp integer not null, "
-        "idata_value varchar(255));\n"
-        "INSERT INTO idata_" +
-        n +
-        " (item_id,idata_timestamp,idata_value) VALUES "
-        "(1,2147480000,'x'),(2,1700000000,'y');\n";
-  }
-  fill.resize(fill.size() - 2);
-  db_->Exec(fill);
-  ConnectInProcess();
-  size_t in_transaction = RepairedTablesPerTransaction();
-  bool trial = DBSetTrialRun(g_hDbConnection, true);
-  if (trial) DBSetTrialRun(g_hDbConnection, false);
-  // Only SQLite cannot try a statement and undo it; it needs no batches.
-  EXPECT_EQ(trial, syntax() != SYNTAX_SQLITE);
-  const std::vector<std::string> samples = {
-      "1000", std::to_string(999 + in_transaction),
-      std::to_string(1000 + in_transaction), std::to_string(999 + count)};
-  auto future_rows = [&] {
-    std::string counts;
-    for (const std::string& id : samples) {
-      counts += Count("idata_" + id + " WHERE idata_timestamp=2147480000");
-    }
-    return counts;
-  };
-
-  std::string declined = Check({});
-  EXPECT_NE(declined.find(std::to_string(count) +
-                          " errors was found, 0 errors was corrected\n"),
-            std::string::npos)
-      << declined.substr(declined.size() > 400 ? declined.size() - 400 : 0);
-  EXPECT_EQ(future_rows(), "1111");
-
-  std::string forced = Check({"-t", "-f"});
-  size_t deletes = 0;
-  for (size_t at = 0;
-       (at = forced.find("\n>>> DELETE FROM idata_", at)) != std::string::npos;
-       at++) {
-    deletes++;
-  }
-  size_t tried = trial && in_transaction < static_cast<size_t>(count)
-                     ? count - in_transaction
-                     : 0;
-  EXPECT_EQ(deletes, count + tried)
-      << GetParam().name << ": " << in_transaction << " in one transaction";
-  EXPECT_NE(forced.find(std::to_string(count) + " errors was found, " +
-                        std::to_string(count) +
-                        " errors was corrected\n"
-                        "All errors in database was fixed\n"
-                        "Commit changes (Y/N) Y\n"
-                        "Committing changes...\n"),
-            std::string::npos);
-  EXPECT_NE(forced.find("Changes was successfully committed to database\n"
-                        "Database check completed\n"),
-            std::string::npos);
-  EXPECT_EQ(future_rows(), "0000");
-  EXPECT_EQ(Count("idata_" + samples.back()), "1");
-  EXPECT_EQ(Check({}), "Checking database:\n" + AllStagesPassed() +
-                           "Database doesn't contain any errors\n"
-                           "Database check completed\n");
 }
 
 TEST_P(CheckStagesTest, AFailedCommitSaysSo) {

@@ -133,11 +133,7 @@ class MysqlConnection : public Connection {
       : mysql_(std::move(mysql)), galera_(std::move(galera)) {}
 
   bool Execute(const std::string& sql, std::string* error) override {
-    if (trial_run_ && in_transaction_) {
-      if (!SendUndone(kTrialSavepoint, sql, error)) return false;
-    } else if (!Send(sql, error)) {
-      return false;
-    }
+    if (!Send(sql, error)) return false;
     MysqlResult result(mysql_store_result(mysql_.get()));
     if (result == nullptr && mysql_field_count(mysql_.get()) != 0) {
       return Failed(error);
@@ -148,13 +144,6 @@ class MysqlConnection : public Connection {
   }
 
   bool RunsSeries() const override { return true; }
-
-  // Inside a transaction a statement is then undone right after it, with
-  // the metadata locks it took (see SendUndone).
-  bool SetTrialRun(bool on) override {
-    trial_run_ = on;
-    return true;
-  }
 
   // A server-side prepared statement. Inside a transaction, on a server
   // that takes arrays of parameters, the rows go 1000 at a time in one
@@ -205,18 +194,29 @@ class MysqlConnection : public Connection {
     return true;
   }
 
-  // Inside a transaction a single read is undone right after it (see
-  // SendUndone). The server looks each table a statement opens up among
-  // the metadata locks the session holds, one by one, so a check that read
-  // every per-node table of a large network in its one transaction spent
-  // time in proportion to the tables read before. A read changes nothing,
-  // so the undo loses nothing; it still sees the transaction's earlier
-  // changes.
+  // Inside a transaction a single read travels between a savepoint and the
+  // undo to it, in one round trip: the server then releases the metadata
+  // locks the read took instead of keeping them to the end of the
+  // transaction. It looks up each table a statement opens among the locks
+  // the session holds one by one, so a check that read every per-node
+  // table of a large network in its one transaction spent time in
+  // proportion to the tables read before. A read changes nothing, so the
+  // undo loses nothing; it still sees the transaction's earlier changes.
   bool Select(const std::string& sql, BufferedResult* out,
               std::string* error) override {
     out->Clear();
     if (in_transaction_ && IsSingleSelect(sql)) {
-      if (!SendUndone(kReadSavepoint, sql, error)) return false;
+      std::string guarded = std::string("SAVEPOINT ") + kReadSavepoint + ";" +
+                            sql + ";ROLLBACK TO SAVEPOINT " + kReadSavepoint;
+      if (!Send(guarded, error)) return false;
+      MysqlResult savepoint(mysql_store_result(mysql_.get()));
+      savepoint.reset();
+      int status = mysql_next_result(mysql_.get());
+      if (status > 0) return Failed(error);
+      if (status < 0) {
+        *error = "the server sent no result for the read";
+        return false;
+      }
     } else if (!Send(sql, error)) {
       return false;
     }
@@ -384,7 +384,6 @@ class MysqlConnection : public Connection {
   static constexpr size_t kSeriesArrayRows = 1000;
   static constexpr const char* kSeriesSavepoint = "schemon_series";
   static constexpr const char* kReadSavepoint = "schemon_read";
-  static constexpr const char* kTrialSavepoint = "schemon_trial";
 
   // True when the server executes a statement for arrays of parameters in
   // one round trip (MariaDB; MySQL does not).
@@ -517,30 +516,6 @@ class MysqlConnection : public Connection {
     return true;
   }
 
-  // Sends one statement between a savepoint and the undo to it, in one
-  // round trip, and moves to the statement's result; the undo's result
-  // follows it (drained with the further results). The server then
-  // releases the metadata locks the statement took instead of keeping
-  // them to the end of the transaction (with binary logging off, as it
-  // ships). Returns false after reporting the failure of the savepoint or
-  // of the statement; after the latter the undo did not run, and the
-  // failed statement changed nothing.
-  bool SendUndone(const char* savepoint, const std::string& sql,
-                  std::string* error) {
-    std::string text = std::string("SAVEPOINT ") + savepoint + ";" + sql +
-                       ";ROLLBACK TO SAVEPOINT " + savepoint;
-    if (!Send(text, error)) return false;
-    MysqlResult first(mysql_store_result(mysql_.get()));
-    first.reset();
-    int status = mysql_next_result(mysql_.get());
-    if (status > 0) return Failed(error);
-    if (status < 0) {
-      *error = "the server sent no result for the statement";
-      return false;
-    }
-    return true;
-  }
-
   // Reports the connection's current error. Inside a transaction, notes the
   // errors after which the server has rolled back the whole transaction,
   // so that the commit cannot report success.
@@ -627,7 +602,6 @@ class MysqlConnection : public Connection {
   unsigned int last_code_ = 0;
   std::string last_text_;
   bool in_transaction_ = false;
-  bool trial_run_ = false;
   bool transaction_lost_ = false;
   std::string lost_reason_;  // why, where it is not kLostTransaction's
   bool lost_ = false;
