@@ -87,6 +87,14 @@ generate() {
   esac
 }
 
+# Sets elapsed (seconds) and rss (KiB) of the caller from the report of
+# /usr/bin/time -v in $WORK/time.txt.
+read_time() {
+  elapsed=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' \
+    "$WORK/time.txt" | awk -F: '{s=0; for (i=1; i<=NF; i++) s=s*60+$i; print s}')
+  rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$WORK/time.txt")
+}
+
 # Runs schemon with ARGS on database NAME's configuration, the answers on
 # standard input coming from /dev/null, and records its figures:
 #   timed BACKEND NODES COMMAND EXPECTED NAME ARGS...
@@ -98,9 +106,7 @@ timed() {
   /usr/bin/time -v -o "$WORK/time.txt" "$SCHEMON" -c "$WORK/$name.conf" "$@" \
     >"$out" </dev/null || true
   local elapsed rss failed ok=yes
-  elapsed=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' \
-    "$WORK/time.txt" | awk -F: '{s=0; for (i=1; i<=NF; i++) s=s*60+$i; print s}')
-  rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$WORK/time.txt")
+  read_time
   failed=$(grep -c -e 'SQL query failed' -e '^ERROR' "$out" || true)
   if ! grep -qF "$expected" "$out"; then ok=no; fi
   if [[ $failed -ne 0 || $ok != yes ]]; then
@@ -138,9 +144,7 @@ PY
   /usr/bin/time -v -o "$WORK/time.txt" sqlite3 -bail "$floor" \
     <"$WORK/floor.sql" >/dev/null
   local elapsed rss
-  elapsed=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' \
-    "$WORK/time.txt" | awk -F: '{s=0; for (i=1; i<=NF; i++) s=s*60+$i; print s}')
-  rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$WORK/time.txt")
+  read_time
   printf '%-7s %6d nodes  %-8s %8.1f s  %6.1f MiB  (sqlite3 making the same file)\n' \
     "$backend" "$nodes" file-floor "$elapsed" "$(awk -v k="$rss" 'BEGIN { print k / 1024 }')"
   echo "$backend $nodes file-floor $elapsed $rss 0 yes" >>"$RESULTS"
@@ -172,9 +176,8 @@ out.write("ROLLBACK;\n")
 PY
   /usr/bin/time -v -o "$WORK/time.txt" "${psql_cmd[@]}" -d scale_source \
     -v ON_ERROR_STOP=1 -f "$WORK/check_floor.sql" >/dev/null
-  local elapsed
-  elapsed=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' \
-    "$WORK/time.txt" | awk -F: '{s=0; for (i=1; i<=NF; i++) s=s*60+$i; print s}')
+  local elapsed rss
+  read_time
   printf '%-7s %6d nodes  %-8s %8.1f s  %10s  (psql sending the per-node statements of the check)\n' \
     "$backend" "$nodes" chk-floor "$elapsed" "-"
   echo "$backend $nodes chk-floor $elapsed 0 0 yes" >>"$RESULTS"

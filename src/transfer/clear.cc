@@ -21,24 +21,32 @@ namespace {
 // -X passes over a failed statement, but not over a lost connection.
 bool GoOnAfterFailure() { return g_bContinueOnError && !ConnectionLost(); }
 
-// Commits the clearing's transaction so far and begins the next one.
-// Returns false after saying which failed.
+// Whether the last commit of the clearing failed for a reason the database
+// calls temporary.
 bool g_commitTemporary = false;
 
-bool CommitAndBeginAgain() {
-  if (!DBCommit(g_hDbConnection)) {
-    g_commitTemporary = DBFailureIsTemporary(g_hDbConnection);
-    printf("ERROR: cannot commit transaction\n");
-    PrintDatabaseText(DBGetLastError(g_hDbConnection));
-    return false;
-  }
-  if (!DBBegin(g_hDbConnection)) {
-    printf("ERROR: cannot start transaction\n");
-    PrintDatabaseText(DBGetLastError(g_hDbConnection));
-    return false;
-  }
-  return true;
+// Begins a transaction of the clearing. Returns false after saying so.
+bool BeginClearing() {
+  if (DBBegin(g_hDbConnection)) return true;
+  printf("ERROR: cannot start transaction\n");
+  PrintDatabaseText(DBGetLastError(g_hDbConnection));
+  return false;
 }
+
+// Commits the clearing's transaction so far, setting g_commitTemporary.
+// Returns false after saying so.
+bool CommitClearing() {
+  g_commitTemporary = false;
+  if (DBCommit(g_hDbConnection)) return true;
+  g_commitTemporary = DBFailureIsTemporary(g_hDbConnection);
+  printf("ERROR: cannot commit transaction\n");
+  PrintDatabaseText(DBGetLastError(g_hDbConnection));
+  return false;
+}
+
+// Commits the clearing's transaction so far and begins the next one.
+// Returns false after saying which failed.
+bool CommitAndBeginAgain() { return CommitClearing() && BeginClearing(); }
 
 }  // namespace
 
@@ -59,8 +67,7 @@ bool DropNodeDataTables() {
     if (in_transaction == batch) in_transaction = 0;
     std::string query = "DROP TABLE " + table;
     std::string what = "dropping table " + table;
-    if (!ExecDdlWithRetry(query.c_str(), what.c_str()) &&
-        !GoOnAfterFailure()) {
+    if (!ExecDdlWithRetry(query.c_str(), what.c_str()) && !GoOnAfterFailure()) {
       return false;
     }
     in_transaction++;
@@ -128,18 +135,12 @@ bool g_deleteTemporary = false;
 bool DeleteAndCommit() {
   uint64_t temporary_before = TemporaryFailureCount();
   g_commitTemporary = false;
-  bool ok = DeleteCoreTableRows();
-  if (ok && !DBCommit(g_hDbConnection)) {
-    g_commitTemporary = DBFailureIsTemporary(g_hDbConnection);
-    printf("ERROR: cannot commit transaction\n");
-    PrintDatabaseText(DBGetLastError(g_hDbConnection));
-    ok = false;
-  }
+  bool ok = DeleteCoreTableRows() && CommitClearing();
   // Under -X a statement refused for a temporary reason is passed over,
   // and what followed it ran outside the undone transaction.
-  g_deleteTemporary = !ConnectionLost() &&
-                      (g_commitTemporary ||
-                       TemporaryFailureCount() != temporary_before);
+  g_deleteTemporary =
+      !ConnectionLost() &&
+      (g_commitTemporary || TemporaryFailureCount() != temporary_before);
   if (ok && !g_deleteTemporary) return true;
   DBRollback(g_hDbConnection);
   return false;
@@ -153,11 +154,7 @@ bool ClearValidatedDatabase() {
       "collected data from database.\nAre you sure (y/N)?");
   fflush(stdout);
   if (!AskYesNo()) return false;
-  if (!DBBegin(g_hDbConnection)) {
-    printf("ERROR: cannot start transaction\n");
-    PrintDatabaseText(DBGetLastError(g_hDbConnection));
-    return false;
-  }
+  if (!BeginClearing()) return false;
   if (!DropNodeDataTables()) {
     DBRollback(g_hDbConnection);
     return false;
@@ -165,15 +162,10 @@ bool ClearValidatedDatabase() {
   for (int attempt = 1;; attempt++) {
     if (DeleteAndCommit()) break;
     if (!g_deleteTemporary ||
-        !WaitBeforeRetry(attempt, "deleting the rows of the core tables",
-                         "")) {
+        !WaitBeforeRetry(attempt, "deleting the rows of the core tables", "")) {
       return false;
     }
-    if (!DBBegin(g_hDbConnection)) {
-      printf("ERROR: cannot start transaction\n");
-      PrintDatabaseText(DBGetLastError(g_hDbConnection));
-      return false;
-    }
+    if (!BeginClearing()) return false;
   }
   printf("Database successfully cleared\n");
   return true;

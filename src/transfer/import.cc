@@ -117,6 +117,12 @@ void PrintFileQueryFailed(const char* select, const char* error) {
   printf("ERROR: SQL query \"%s\" on import file failed (%s)\n", select, error);
 }
 
+// Stores the one value of a count query in *count.
+int StoreCount(void* count, int, char** values, char**) {
+  *static_cast<long*>(count) = values[0] != nullptr ? atol(values[0]) : 0;
+  return 0;
+}
+
 // The file's rows of one table, read in the file's order by one select
 // that can be started again at any row.
 class FileTable {
@@ -183,11 +189,6 @@ class FileTable {
   const std::vector<std::string>& columns() const { return columns_; }
 
  private:
-  static int StoreCount(void* count, int, char** values, char**) {
-    *static_cast<long*>(count) = values[0] != nullptr ? atol(values[0]) : 0;
-    return 0;
-  }
-
   sqlite3* file_;
   const char* table_;
   char select_[256];
@@ -326,12 +327,6 @@ bool ImportAll(sqlite3* file) {
     if (!ImportTable(file, g_apszCoreTables[i])) return false;
   }
   return ImportNodeDataTables(file, formats);
-}
-
-// Stores the one value of a count query in *count.
-int StoreCount(void* count, int, char** values, char**) {
-  *static_cast<long*>(count) = values[0] != nullptr ? atol(values[0]) : 0;
-  return 0;
 }
 
 // Opens the file read-only and makes sure it is an SQLite database whose

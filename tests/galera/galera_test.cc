@@ -92,15 +92,29 @@ class GaleraTest : public BackendTest {
   // Cuts node 1 off from the other two once the run has printed ready,
   // until it prints the warning of a temporary failure; returns the run's
   // output once it has ended.
-  std::string IsolateNodeOneDuring(ChildProcess* run, const std::string& ready) {
+  std::string IsolateNodeOneDuring(ChildProcess* run,
+                                   const std::string& ready) {
     EXPECT_TRUE(run->WaitForOutput(ready, 120000)) << run->out();
     db_->Exec("SET GLOBAL wsrep_provider_options='gmcast.isolate=1'");
-    bool warned = run->WaitForOutput(
-        "WARNING: temporary failure of the database", 60000);
+    bool warned =
+        run->WaitForOutput("WARNING: temporary failure of the database", 60000);
     db_->Exec("SET GLOBAL wsrep_provider_options='gmcast.isolate=0'");
     EXPECT_TRUE(run->Wait(240000)) << run->out();
     EXPECT_TRUE(warned) << run->out();
     return run->out();
+  }
+
+  // Expects the output of a check -f that committed its repairs in one
+  // completed run, and the data in the future of node's table gone.
+  void ExpectCheckCommitted(const std::string& out, const std::string& node) {
+    EXPECT_NE(out.find("Changes was successfully committed to database\n"
+                       "Database check completed\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Database check aborted"), std::string::npos) << out;
+    EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM idata_" + node +
+                          " WHERE idata_timestamp=2100000000"),
+              "0");
   }
 
   std::vector<int> killed_;
@@ -345,17 +359,10 @@ TEST_P(GaleraTest, CheckCompletesWhileAnotherNodeIsKilled) {
   KillNode(3);
   ASSERT_TRUE(run.Wait(180000)) << run.out();
   std::string out = run.out();
-  EXPECT_NE(out.find("Changes was successfully committed to database\n"
-                     "Database check completed\n"),
-            std::string::npos)
-      << out;
-  EXPECT_EQ(out.find("Database check aborted"), std::string::npos) << out;
+  ExpectCheckCommitted(out, node);
   EXPECT_NE(out.find("Found collected data for node [" + node + "]"),
             std::string::npos)
       << out;
-  EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM idata_" + node +
-                        " WHERE idata_timestamp=2100000000"),
-            "0");
   EXPECT_EQ(GaleraNodesDifference(db_.get(), 3), "") << "before node 3 is back";
 }
 
@@ -372,16 +379,9 @@ TEST_P(GaleraTest, CheckRunsAgainAfterATemporaryFailure) {
   EXPECT_NE(out.find("; running the check again in 1 s (try 2 of 6)\n"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("Changes was successfully committed to database\n"
-                     "Database check completed\n"),
-            std::string::npos)
-      << out;
-  EXPECT_EQ(out.find("Database check aborted"), std::string::npos) << out;
+  ExpectCheckCommitted(out, node);
   // Each run printed the totals of its own findings, not of both.
   EXPECT_EQ(out.find("2 errors was found"), std::string::npos) << out;
-  EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM idata_" + node +
-                        " WHERE idata_timestamp=2100000000"),
-            "0");
   // The other nodes apply the deletion of rows of a table without a
   // primary key slowly, holding its locks meanwhile.
   for (int i = 0; i < 40 && GaleraNodesDifference(db_.get()).find(

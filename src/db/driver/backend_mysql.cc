@@ -503,9 +503,7 @@ class MysqlConnection : public Connection {
     const char* text = mysql_stmt_error(stmt);
     *error = text != nullptr && *text != 0 ? text : "unknown MySQL error";
     if (IsLinkError(code)) lost_ = true;
-    ExplainRowLimit(code, error);
-    Remember(code, *error);
-    NoteTransactionLoss(code);
+    Note(code, error);
     return false;
   }
 
@@ -521,17 +519,18 @@ class MysqlConnection : public Connection {
   // so that the commit cannot report success.
   bool Failed(std::string* error) {
     *error = ErrorText(mysql_.get());
-    ExplainRowLimit(mysql_errno(mysql_.get()), error);
-    Remember(mysql_errno(mysql_.get()), *error);
-    NoteTransactionLoss(mysql_errno(mysql_.get()));
+    Note(mysql_errno(mysql_.get()), error);
     return false;
   }
 
   // Adds to the server's terse text of a refusal for the row limit which
-  // setting refused.
-  void ExplainRowLimit(unsigned int code, std::string* error) {
-    std::string reason = galera_.RowLimitReason(code, *error);
-    if (!reason.empty()) *error += ": " + reason;
+  // setting refused, remembers the failure and notes whether it ended the
+  // transaction.
+  void Note(unsigned int code, std::string* error) {
+    std::string row_limit = galera_.RowLimitReason(code, *error);
+    if (!row_limit.empty()) *error += ": " + row_limit;
+    Remember(code, *error);
+    NoteTransactionLoss(code, row_limit);
   }
 
   void Remember(unsigned int code, const std::string& text) {
@@ -540,8 +539,9 @@ class MysqlConnection : public Connection {
   }
 
   // Inside a transaction, notes an error code after which the server has
-  // rolled back the whole transaction.
-  void NoteTransactionLoss(unsigned int code) {
+  // rolled back the whole transaction; row_limit is the row limit's reason
+  // when the error is the refusal for it (see GaleraNode::RowLimitReason).
+  void NoteTransactionLoss(unsigned int code, const std::string& row_limit) {
     if (!in_transaction_) return;
     // A cluster that could not replicate a fragment, or refused the node
     // while it was out of the primary view, has undone the transaction.
@@ -552,10 +552,9 @@ class MysqlConnection : public Connection {
     }
     // Over the row limit, the node has rolled back the whole transaction;
     // what the session sends next would be committed without it.
-    std::string reason = galera_.RowLimitReason(code, last_text_);
-    if (!reason.empty()) {
+    if (!row_limit.empty()) {
       transaction_lost_ = true;
-      lost_reason_ = reason;
+      lost_reason_ = row_limit;
       return;
     }
     switch (code) {
