@@ -31,12 +31,12 @@ const CheckStage kCheckStages[] = {
 
 // How a run of the stages in one transaction ended.
 enum RunOutcome {
-  RUN_COMPLETED,
-  RUN_ABORTED,
+  kRunCompleted,
+  kRunAborted,
   // The database undid the transaction, or refused to begin or commit it,
   // for a reason it calls temporary: nothing of the run took effect, and
   // running it again from the start may succeed.
-  RUN_UNDONE,
+  kRunUndone,
 };
 
 // Prints the counts, then commits or rolls back the check's transaction.
@@ -52,7 +52,7 @@ RunOutcome FinishTransaction() {
       printf("Database doesn't contain any errors\n");
     }
     DBCommit(g_hDbConnection);
-    return RUN_COMPLETED;
+    return kRunCompleted;
   }
   printf("%d errors was found, %d errors was corrected\n", g_nIssuesFound,
          g_nIssuesRepaired);
@@ -65,7 +65,7 @@ RunOutcome FinishTransaction() {
   }
   if (g_nIssuesRepaired <= 0) {
     DBRollback(g_hDbConnection);
-    return RUN_COMPLETED;
+    return kRunCompleted;
   }
   printf("Commit changes (Y/N) ");
   if (!AskYesNo()) {
@@ -74,13 +74,13 @@ RunOutcome FinishTransaction() {
     if (DBRollback(g_hDbConnection)) {
       printf("All changes made to database was cancelled\n");
     }
-    return RUN_COMPLETED;
+    return kRunCompleted;
   }
   printf("Committing changes...\n");
   if (DBCommit(g_hDbConnection)) {
-    if (!RunDeferredNodeRepairs()) return RUN_ABORTED;
+    if (!RunDeferredNodeRepairs()) return kRunAborted;
     printf("Changes was successfully committed to database\n");
-    return RUN_COMPLETED;
+    return kRunCompleted;
   }
   bool temporary = DBFailureIsTemporary(g_hDbConnection);
   DropDeferredNodeRepairs();
@@ -89,7 +89,7 @@ RunOutcome FinishTransaction() {
   // A database that keeps the transaction open after a failed commit must
   // not commit it later.
   DBRollback(g_hDbConnection);
-  return temporary ? RUN_UNDONE : RUN_ABORTED;
+  return temporary ? kRunUndone : kRunAborted;
 }
 
 // Refuses every statement of a run once the database has undone its
@@ -120,20 +120,20 @@ RunOutcome RunStages() {
     bool temporary = DBFailureIsTemporary(g_hDbConnection);
     printf("ERROR: cannot start transaction\n");
     PrintDatabaseText(DBGetLastError(g_hDbConnection));
-    return temporary ? RUN_UNDONE : RUN_ABORTED;
+    return temporary ? kRunUndone : kRunAborted;
   }
   LiveRunGuard guard;
   for (const CheckStage& stage : kCheckStages) {
     stage.procedure(stage.title);
     // Nothing more reaches the database, and the server has dropped the
     // transaction with every repair made so far.
-    if (ConnectionLost()) return RUN_ABORTED;
+    if (ConnectionLost()) return kRunAborted;
     if (RunUndoneByDatabase()) {
       DropDeferredNodeRepairs();
       DBRollback(g_hDbConnection);
       printf("ERROR: the database undid the check's transaction, the "
              "database was not changed\n");
-      return RUN_UNDONE;
+      return kRunUndone;
     }
   }
   return FinishTransaction();
@@ -155,9 +155,9 @@ void DoCheck() {
   // The forced unlock above stays whatever the transaction's fate.
   for (int attempt = 1;; attempt++) {
     RunOutcome outcome = RunStages();
-    if (outcome != RUN_UNDONE) {
+    if (outcome != kRunUndone) {
       printf("Database check %s\n",
-             outcome == RUN_COMPLETED ? "completed" : "aborted");
+             outcome == kRunCompleted ? "completed" : "aborted");
       return;
     }
     // A run again asks its questions again: only under -f, where no

@@ -20,17 +20,25 @@ bool SelectFirstValue(const char* query, char* buffer) {
   return found;
 }
 
+// Copies DBLockStatus, as stored, into status. Returns false when the query
+// fails or finds no row.
+bool SelectLockStatus(char* status) {
+  return SelectFirstValue(
+      "SELECT var_value FROM config WHERE var_name='DBLockStatus'", status);
+}
+
 }  // namespace
 
-bool ReadLockStatus(char* status, char* info, bool decode) {
+bool LockStatusSetAsStored() {
+  char status[LOCK_TEXT_SIZE] = "";
+  return SelectLockStatus(status) && strcmp(status, "UNLOCKED") != 0;
+}
+
+bool ReadLockStatus(char* status, char* info) {
   status[0] = 0;
   info[0] = 0;
-  if (!SelectFirstValue(
-          "SELECT var_value FROM config WHERE var_name='DBLockStatus'",
-          status)) {
-    return false;
-  }
-  if (decode) DecodeSQLString(status);
+  if (!SelectLockStatus(status)) return false;
+  DecodeSQLString(status);
   if (strcmp(status, "UNLOCKED") == 0) return false;
   if (SelectFirstValue(
           "SELECT var_value FROM config WHERE var_name='DBLockInfo'", info)) {

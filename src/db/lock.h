@@ -11,8 +11,13 @@
 // Reads the lock mark silently. Returns true when a server holds the
 // database; then status and info (LOCK_TEXT_SIZE bytes each) hold the decoded
 // DBLockStatus and DBLockInfo. A missing row or a failed query reads as not
-// locked. With decode false the status is compared without decoding.
-bool ReadLockStatus(char* status, char* info, bool decode = true);
+// locked.
+bool ReadLockStatus(char* status, char* info);
+
+// Reads DBLockStatus silently, with one statement, and compares it as
+// stored, without decoding. Returns true when it holds something other than
+// "UNLOCKED"; a missing row or a failed query reads as not locked.
+bool LockStatusSetAsStored();
 
 // Prints that the database's version is newer than the tool's and that
 // the server must be upgraded first.

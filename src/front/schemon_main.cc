@@ -85,8 +85,8 @@ int SchemonMain(int argc, char* argv[]) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
   printf("Orvane Database Manager Version 0.2.29\n\n");
 
-  // There is no registry on this platform: the built-in default stays
-  // unless -c names another file.
+  // The configuration path is the built-in default unless -c names
+  // another file.
   if (!ParseOptions(argc, argv)) return EXIT_USAGE;
 
   if (optind >= argc) {

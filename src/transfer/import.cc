@@ -110,7 +110,7 @@ bool RunInsert(const std::string& sql) {
   return false;
 }
 
-enum CopyOutcome { COPY_DONE, COPY_FAILED, COPY_BULK_FAILED };
+enum CopyOutcome { kCopyDone, kCopyFailed, kCopyBulkFailed };
 
 void PrintFileQueryFailed(const char* select, const char* error) {
   ProgressClear();
@@ -201,7 +201,7 @@ class FileTable {
 // left or at most limit when limit is not 0: through the bulk path when
 // bulk is set and the backend has one, else one INSERT per row through the
 // execution layer (echoed under -t, each failure reported with its
-// statement). On COPY_BULK_FAILED nothing has been printed yet.
+// statement). On kCopyBulkFailed nothing has been printed yet.
 CopyOutcome CopyRows(FileTable* rows, int64_t limit, bool bulk_wanted,
                      std::string* bulk_error) {
   const char* table = rows->table();
@@ -216,7 +216,7 @@ CopyOutcome CopyRows(FileTable* rows, int64_t limit, bool bulk_wanted,
     bulk = DBBulkInsertStart(g_hDbConnection, table, columns, error);
     if (bulk == nullptr && error[0] != 0) {
       *bulk_error = error;
-      return COPY_BULK_FAILED;
+      return kCopyBulkFailed;
     }
   }
   std::string prefix = std::string("INSERT INTO ") + table + " (";
@@ -225,7 +225,7 @@ CopyOutcome CopyRows(FileTable* rows, int64_t limit, bool bulk_wanted,
   }
   prefix += ") VALUES (";
   std::string sql;
-  CopyOutcome outcome = COPY_DONE;
+  CopyOutcome outcome = kCopyDone;
   int64_t copied = 0;
   int rc = SQLITE_DONE;
   while ((limit == 0 || copied < limit) &&
@@ -235,7 +235,7 @@ CopyOutcome CopyRows(FileTable* rows, int64_t limit, bool bulk_wanted,
     if (bulk != nullptr) {
       if (!DBBulkInsertRow(bulk, row.values(), row.lengths(), error)) {
         *bulk_error = error;
-        outcome = COPY_BULK_FAILED;
+        outcome = kCopyBulkFailed;
         break;
       }
     } else {
@@ -248,32 +248,32 @@ CopyOutcome CopyRows(FileTable* rows, int64_t limit, bool bulk_wanted,
             "an SQL statement cannot carry\n",
             columns[static_cast<size_t>(nul)].c_str(), table);
         PrintFileQueryFailed(select, "query aborted");
-        outcome = COPY_FAILED;
+        outcome = kCopyFailed;
         break;
       }
       sql += ")";
       if (!RunInsert(sql)) {
         PrintFileQueryFailed(select, "query aborted");
-        outcome = COPY_FAILED;
+        outcome = kCopyFailed;
         break;
       }
     }
     ProgressRow();
   }
-  if (outcome == COPY_DONE && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+  if (outcome == kCopyDone && rc != SQLITE_DONE && rc != SQLITE_ROW) {
     if (bulk != nullptr) DBBulkInsertFree(bulk);
     PrintFileQueryFailed(select, sqlite3_errmsg(rows->file()));
     rows->Advanced(copied, false);
-    return COPY_FAILED;
+    return kCopyFailed;
   }
   if (bulk != nullptr) {
-    if (outcome == COPY_DONE && !DBBulkInsertFinish(bulk, error)) {
+    if (outcome == kCopyDone && !DBBulkInsertFinish(bulk, error)) {
       *bulk_error = error;
-      outcome = COPY_BULK_FAILED;
+      outcome = kCopyBulkFailed;
     }
     DBBulkInsertFree(bulk);
   }
-  rows->Advanced(copied, outcome == COPY_DONE);
+  rows->Advanced(copied, outcome == kCopyDone);
   return outcome;
 }
 
@@ -281,7 +281,7 @@ CopyOutcome CopyRows(FileTable* rows, int64_t limit, bool bulk_wanted,
 // (all when limit is 0); see CopyRows.
 CopyOutcome CopyTable(FileTable* rows, int64_t first, int64_t limit,
                       bool bulk_wanted, std::string* bulk_error) {
-  if (!rows->Seek(first)) return COPY_FAILED;
+  if (!rows->Seek(first)) return kCopyFailed;
   return CopyRows(rows, limit, bulk_wanted, bulk_error);
 }
 
@@ -378,13 +378,13 @@ bool LoadRows(FileTable* rows, int64_t first, int64_t limit, bool* temporary,
   std::string bulk_error;
   CopyOutcome outcome =
       CopyTable(rows, first, limit, !g_bShowQueries, &bulk_error);
-  if (outcome == COPY_BULK_FAILED && DBFailureIsTemporary(g_hDbConnection)) {
+  if (outcome == kCopyBulkFailed && DBFailureIsTemporary(g_hDbConnection)) {
     *temporary = true;
     *error = bulk_error;
     DBRollback(g_hDbConnection);
     return false;
   }
-  if (outcome == COPY_BULK_FAILED && ConnectionLost()) {
+  if (outcome == kCopyBulkFailed && ConnectionLost()) {
     // Nothing reaches the database any more, so the copy cannot be tried
     // again row by row: the fast path's failure is all there is to say.
     ProgressClear();
@@ -392,14 +392,14 @@ bool LoadRows(FileTable* rows, int64_t first, int64_t limit, bool* temporary,
     PrintDatabaseText(bulk_error.c_str());
     return false;
   }
-  if (outcome == COPY_BULK_FAILED) {
+  if (outcome == kCopyBulkFailed) {
     // The fast path cannot say which row failed: copy the rows again one
     // by one, so that the failing row is reported with its statement.
     DBRollback(g_hDbConnection);
     if (!BeginTableTransaction()) return false;
     outcome = CopyTable(rows, first, limit, false, &bulk_error);
   }
-  if (outcome != COPY_DONE) {
+  if (outcome != kCopyDone) {
     *temporary = DBFailureIsTemporary(g_hDbConnection);
     DBRollback(g_hDbConnection);
     return false;

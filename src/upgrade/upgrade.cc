@@ -1,7 +1,6 @@
 #include "upgrade/upgrade.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "db/exec.h"
 #include "db/lock.h"
@@ -10,23 +9,6 @@
 #include "upgrade/step_resume.h"
 
 namespace {
-
-// True unless DBLockStatus holds something other than "UNLOCKED", as
-// stored. A failed select or a missing row counts as unlocked.
-bool DatabaseUnlocked() {
-  db_result_t result =
-      DBSelect(g_hDbConnection,
-               "SELECT var_value FROM config WHERE var_name='DBLockStatus'");
-  if (result == nullptr) return true;
-  bool unlocked = true;
-  if (DBGetNumRows(result) > 0) {
-    char status[256];
-    DBGetField(result, 0, 0, status, sizeof(status));
-    unlocked = strcmp(status, "UNLOCKED") == 0;
-  }
-  DBFreeResult(result);
-  return unlocked;
-}
 
 // Reports that the step failed and what is done about it.
 void PrintRollingBack() {
@@ -79,7 +61,7 @@ void DoUpgrade() {
     PrintDatabaseTooNew(version);
     return;
   }
-  if (!DatabaseUnlocked()) {
+  if (LockStatusSetAsStored()) {
     printf("Database is locked\n");
     return;
   }
