@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "db/driver/sqlite_open.h"
@@ -197,6 +198,48 @@ class FileTable {
   int64_t position_ = -1;
 };
 
+// Frees a bulk insert that was started; a finished one too.
+struct BulkFree {
+  void operator()(db_bulk_t bulk) const { DBBulkInsertFree(bulk); }
+};
+using BulkHandle =
+    std::unique_ptr<std::remove_pointer<db_bulk_t>::type, BulkFree>;
+
+// Returns "INSERT INTO table (c1,c2,...) VALUES (", the text each row's
+// statement starts with.
+std::string InsertPrefix(const char* table,
+                         const std::vector<std::string>& columns) {
+  std::string prefix = std::string("INSERT INTO ") + table + " (";
+  for (size_t i = 0; i < columns.size(); i++) {
+    prefix += (i > 0 ? "," : "") + columns[i];
+  }
+  return prefix + ") VALUES (";
+}
+
+// Inserts row with one INSERT statement through the execution layer.
+// Returns false after reporting why (a NUL byte no statement can carry, or
+// the statement's failure).
+bool InsertRowByStatement(const FileRow& row, const std::string& prefix,
+                          const FileTable& rows) {
+  std::string sql = prefix;
+  int nul = row.AppendLiterals(&sql);
+  if (nul >= 0) {
+    ProgressClear();
+    printf(
+        "ERROR: value of column %s in table %s holds a NUL byte, which "
+        "an SQL statement cannot carry\n",
+        rows.columns()[static_cast<size_t>(nul)].c_str(), rows.table());
+    PrintFileQueryFailed(rows.select(), "query aborted");
+    return false;
+  }
+  sql += ")";
+  if (!RunInsert(sql)) {
+    PrintFileQueryFailed(rows.select(), "query aborted");
+    return false;
+  }
+  return true;
+}
+
 // Copies the next rows of the file's table into the database, all that are
 // left or at most limit when limit is not 0: through the bulk path when
 // bulk is set and the backend has one, else one INSERT per row through the
@@ -204,27 +247,19 @@ class FileTable {
 // statement). On kCopyBulkFailed nothing has been printed yet.
 CopyOutcome CopyRows(FileTable* rows, int64_t limit, bool bulk_wanted,
                      std::string* bulk_error) {
-  const char* table = rows->table();
-  const char* select = rows->select();
-  const std::vector<std::string>& columns = rows->columns();
   sqlite3_stmt* stmt = rows->stmt();
-  int count = static_cast<int>(columns.size());
-  FileRow row(count);
+  FileRow row(static_cast<int>(rows->columns().size()));
   char error[DBERR_BUFFER_SIZE] = "";
-  db_bulk_t bulk = nullptr;
+  BulkHandle bulk;
   if (bulk_wanted) {
-    bulk = DBBulkInsertStart(g_hDbConnection, table, columns, error);
+    bulk.reset(DBBulkInsertStart(g_hDbConnection, rows->table(),
+                                 rows->columns(), error));
     if (bulk == nullptr && error[0] != 0) {
       *bulk_error = error;
       return kCopyBulkFailed;
     }
   }
-  std::string prefix = std::string("INSERT INTO ") + table + " (";
-  for (int i = 0; i < count; i++) {
-    prefix += (i > 0 ? "," : "") + columns[static_cast<size_t>(i)];
-  }
-  prefix += ") VALUES (";
-  std::string sql;
+  const std::string prefix = InsertPrefix(rows->table(), rows->columns());
   CopyOutcome outcome = kCopyDone;
   int64_t copied = 0;
   int rc = SQLITE_DONE;
@@ -233,46 +268,29 @@ CopyOutcome CopyRows(FileTable* rows, int64_t limit, bool bulk_wanted,
     copied++;
     row.Read(stmt);
     if (bulk != nullptr) {
-      if (!DBBulkInsertRow(bulk, row.values(), row.lengths(), error)) {
+      if (!DBBulkInsertRow(bulk.get(), row.values(), row.lengths(), error)) {
         *bulk_error = error;
         outcome = kCopyBulkFailed;
         break;
       }
-    } else {
-      sql = prefix;
-      int nul = row.AppendLiterals(&sql);
-      if (nul >= 0) {
-        ProgressClear();
-        printf(
-            "ERROR: value of column %s in table %s holds a NUL byte, which "
-            "an SQL statement cannot carry\n",
-            columns[static_cast<size_t>(nul)].c_str(), table);
-        PrintFileQueryFailed(select, "query aborted");
-        outcome = kCopyFailed;
-        break;
-      }
-      sql += ")";
-      if (!RunInsert(sql)) {
-        PrintFileQueryFailed(select, "query aborted");
-        outcome = kCopyFailed;
-        break;
-      }
+    } else if (!InsertRowByStatement(row, prefix, *rows)) {
+      outcome = kCopyFailed;
+      break;
     }
     ProgressRow();
   }
   if (outcome == kCopyDone && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    if (bulk != nullptr) DBBulkInsertFree(bulk);
-    PrintFileQueryFailed(select, sqlite3_errmsg(rows->file()));
+    bulk.reset();
+    PrintFileQueryFailed(rows->select(), sqlite3_errmsg(rows->file()));
     rows->Advanced(copied, false);
     return kCopyFailed;
   }
-  if (bulk != nullptr) {
-    if (outcome == kCopyDone && !DBBulkInsertFinish(bulk, error)) {
-      *bulk_error = error;
-      outcome = kCopyBulkFailed;
-    }
-    DBBulkInsertFree(bulk);
+  if (bulk != nullptr && outcome == kCopyDone &&
+      !DBBulkInsertFinish(bulk.get(), error)) {
+    *bulk_error = error;
+    outcome = kCopyBulkFailed;
   }
+  bulk.reset();
   rows->Advanced(copied, outcome == kCopyDone);
   return outcome;
 }

@@ -622,6 +622,87 @@ bool ParseNumber(const std::pair<std::string, std::string>& option,
   return true;
 }
 
+// Where and how long to connect, from the server setting and the options.
+struct Endpoint {
+  std::string host;
+  std::string socket;
+  unsigned port = 0;
+  unsigned connect_timeout = 30;
+};
+
+// Applies one backend option to the handle or the endpoint. Returns false
+// and fills *error for an unknown option or a value out of its range.
+bool ApplyOption(const std::pair<std::string, std::string>& option,
+                 MYSQL* mysql, Endpoint* endpoint, std::string* error) {
+  const std::string& key = option.first;
+  const char* value = option.second.c_str();
+  unsigned number = 0;
+  if (key == "port") return ParseNumber(option, 65535, &endpoint->port, error);
+  if (key == "connect_timeout") {
+    return ParseNumber(option, 3600, &endpoint->connect_timeout, error);
+  }
+  if (key == "socket") {
+    endpoint->socket = option.second;
+  } else if (key == "read_timeout" || key == "write_timeout") {
+    if (!ParseNumber(option, 86400, &number, error)) return false;
+    mysql_options(mysql,
+                  key == "read_timeout" ? MYSQL_OPT_READ_TIMEOUT
+                                        : MYSQL_OPT_WRITE_TIMEOUT,
+                  &number);
+  } else if (key == "compress") {
+    if (!ParseNumber(option, 1, &number, error)) return false;
+    if (number != 0) mysql_options(mysql, MYSQL_OPT_COMPRESS, nullptr);
+  } else if (key == "ssl" || key == "ssl_verify") {
+    if (!ParseNumber(option, 1, &number, error)) return false;
+    my_bool flag = number != 0;
+    mysql_options(
+        mysql,
+        key == "ssl" ? MYSQL_OPT_SSL_ENFORCE : MYSQL_OPT_SSL_VERIFY_SERVER_CERT,
+        &flag);
+  } else if (key == "ssl_ca") {
+    mysql_options(mysql, MYSQL_OPT_SSL_CA, value);
+  } else if (key == "ssl_cert") {
+    mysql_options(mysql, MYSQL_OPT_SSL_CERT, value);
+  } else if (key == "ssl_key") {
+    mysql_options(mysql, MYSQL_OPT_SSL_KEY, value);
+  } else {
+    *error = "mysql: unknown option \"" + key + "\"";
+    return false;
+  }
+  return true;
+}
+
+// Sets the session up after the connection: strict mode, the write
+// timeout, and on a Galera node streaming replication; reads into *galera
+// what the node allows. Returns false and fills *error on failure.
+bool PrepareSession(MYSQL* mysql, GaleraNode* galera, std::string* error) {
+  // Strict mode makes a value that does not fit its column fail its
+  // statement instead of being cut or changed with a warning; the
+  // server's other modes (NO_BACKSLASH_ESCAPES among them) are kept. A
+  // row-by-row reader may pause between rows for longer than the
+  // server's default write timeout, after which the server would drop it.
+  static const char kSession[] =
+      "SET SESSION sql_mode=CONCAT_WS(',',NULLIF(@@SESSION.sql_mode,''),"
+      "'STRICT_ALL_TABLES'), net_write_timeout=3600";
+  if (mysql_real_query(mysql, kSession, sizeof kSession - 1) != 0) {
+    *error = "mysql: cannot set the session mode: " + ErrorText(mysql);
+    return false;
+  }
+  std::string galera_error;
+  if (!GaleraNode::Read(mysql, galera, &galera_error)) {
+    *error = "mysql: cannot read the server's variables: " + galera_error;
+    return false;
+  }
+  std::string streaming = galera->SessionStatement();
+  if (!streaming.empty() &&
+      mysql_real_query(mysql, streaming.data(), streaming.size()) != 0) {
+    *error = "mysql: cannot set streaming replication for the session: " +
+             ErrorText(mysql);
+    return false;
+  }
+  return true;
+}
+
 class MysqlBackend : public Backend {
  public:
   const char* name() const override { return "mysql"; }
@@ -638,99 +719,44 @@ class MysqlBackend : public Backend {
       *error = "mysql: out of memory";
       return nullptr;
     }
-    std::string host = params.server;
-    std::string socket;
-    if (!host.empty() && host[0] == '/') {
-      socket = host;
-      host = "localhost";
+    Endpoint endpoint;
+    endpoint.host = params.server;
+    if (!endpoint.host.empty() && endpoint.host[0] == '/') {
+      endpoint.socket = endpoint.host;
+      endpoint.host = "localhost";
     }
-    unsigned port = 0;
-    unsigned connect_timeout = 30;
     for (const auto& option : options) {
-      const std::string& key = option.first;
-      const char* value = option.second.c_str();
-      unsigned number = 0;
-      bool ok = true;
-      if (key == "port") {
-        ok = ParseNumber(option, 65535, &port, error);
-      } else if (key == "socket") {
-        socket = option.second;
-      } else if (key == "connect_timeout") {
-        ok = ParseNumber(option, 3600, &connect_timeout, error);
-      } else if (key == "read_timeout" || key == "write_timeout") {
-        ok = ParseNumber(option, 86400, &number, error);
-        if (ok) {
-          mysql_options(mysql.get(),
-                        key == "read_timeout" ? MYSQL_OPT_READ_TIMEOUT
-                                              : MYSQL_OPT_WRITE_TIMEOUT,
-                        &number);
-        }
-      } else if (key == "compress") {
-        ok = ParseNumber(option, 1, &number, error);
-        if (ok && number != 0) {
-          mysql_options(mysql.get(), MYSQL_OPT_COMPRESS, nullptr);
-        }
-      } else if (key == "ssl" || key == "ssl_verify") {
-        ok = ParseNumber(option, 1, &number, error);
-        my_bool flag = number != 0;
-        if (ok) {
-          mysql_options(mysql.get(),
-                        key == "ssl" ? MYSQL_OPT_SSL_ENFORCE
-                                     : MYSQL_OPT_SSL_VERIFY_SERVER_CERT,
-                        &flag);
-        }
-      } else if (key == "ssl_ca") {
-        mysql_options(mysql.get(), MYSQL_OPT_SSL_CA, value);
-      } else if (key == "ssl_cert") {
-        mysql_options(mysql.get(), MYSQL_OPT_SSL_CERT, value);
-      } else if (key == "ssl_key") {
-        mysql_options(mysql.get(), MYSQL_OPT_SSL_KEY, value);
-      } else {
-        *error = "mysql: unknown option \"" + key + "\"";
-        return nullptr;
-      }
-      if (!ok) return nullptr;
+      if (!ApplyOption(option, mysql.get(), &endpoint, error)) return nullptr;
     }
-    mysql_options(mysql.get(), MYSQL_OPT_CONNECT_TIMEOUT, &connect_timeout);
-    mysql_options(mysql.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    // A silent reconnect would lose an open transaction unnoticed.
-    my_bool reconnect = 0;
-    mysql_options(mysql.get(), MYSQL_OPT_RECONNECT, &reconnect);
-    if (mysql_real_connect(mysql.get(), host.empty() ? nullptr : host.c_str(),
-                           params.login.c_str(), params.password.c_str(),
-                           params.name.empty() ? nullptr : params.name.c_str(),
-                           port, socket.empty() ? nullptr : socket.c_str(),
-                           CLIENT_MULTI_STATEMENTS) == nullptr) {
-      *error = "mysql: " + ErrorText(mysql.get());
-      return nullptr;
-    }
-    // Strict mode makes a value that does not fit its column fail its
-    // statement instead of being cut or changed with a warning; the
-    // server's other modes (NO_BACKSLASH_ESCAPES among them) are kept. A
-    // row-by-row reader may pause between rows for longer than the
-    // server's default write timeout, after which the server would drop it.
-    static const char kSession[] =
-        "SET SESSION sql_mode=CONCAT_WS(',',NULLIF(@@SESSION.sql_mode,''),"
-        "'STRICT_ALL_TABLES'), net_write_timeout=3600";
-    if (mysql_real_query(mysql.get(), kSession, sizeof kSession - 1) != 0) {
-      *error = "mysql: cannot set the session mode: " + ErrorText(mysql.get());
-      return nullptr;
-    }
+    if (!ConnectHandle(mysql.get(), params, endpoint, error)) return nullptr;
     GaleraNode galera;
-    std::string galera_error;
-    if (!GaleraNode::Read(mysql.get(), &galera, &galera_error)) {
-      *error = "mysql: cannot read the server's variables: " + galera_error;
-      return nullptr;
-    }
-    std::string streaming = galera.SessionStatement();
-    if (!streaming.empty() && mysql_real_query(mysql.get(), streaming.data(),
-                                               streaming.size()) != 0) {
-      *error = "mysql: cannot set streaming replication for the session: " +
-               ErrorText(mysql.get());
-      return nullptr;
-    }
+    if (!PrepareSession(mysql.get(), &galera, error)) return nullptr;
     return std::make_unique<MysqlConnection>(std::move(mysql),
                                              std::move(galera));
+  }
+
+ private:
+  // Connects the handle to the endpoint with the login of params. Returns
+  // false and fills *error on failure.
+  static bool ConnectHandle(MYSQL* mysql, const ConnectParams& params,
+                            const Endpoint& endpoint, std::string* error) {
+    mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &endpoint.connect_timeout);
+    mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // A silent reconnect would lose an open transaction unnoticed.
+    my_bool reconnect = 0;
+    mysql_options(mysql, MYSQL_OPT_RECONNECT, &reconnect);
+    const std::string& host = endpoint.host;
+    const std::string& socket = endpoint.socket;
+    if (mysql_real_connect(mysql, host.empty() ? nullptr : host.c_str(),
+                           params.login.c_str(), params.password.c_str(),
+                           params.name.empty() ? nullptr : params.name.c_str(),
+                           endpoint.port,
+                           socket.empty() ? nullptr : socket.c_str(),
+                           CLIENT_MULTI_STATEMENTS) == nullptr) {
+      *error = "mysql: " + ErrorText(mysql);
+      return false;
+    }
+    return true;
   }
 };
 
