@@ -77,6 +77,80 @@ bool ParseOptions(int argc, char* argv[]) {
   return !end_run;
 }
 
+// Finds the command word at optind and its file argument. Returns
+// EXIT_RUN_DONE with *command and *argument set, or the exit code after
+// printing why the command line names no runnable command.
+int ResolveCommand(int argc, char* argv[], const CommandEntry** command,
+                   const char** argument) {
+  if (optind >= argc) {
+    printf("Command missing. Type schemon -h for command line syntax.\n");
+    return EXIT_USAGE;
+  }
+  *command = FindCommand(argv[optind]);
+  if (*command == nullptr) {
+    printf(
+        "Invalid command \"%s\". Type schemon -h for command line "
+        "syntax.\n",
+        argv[optind]);
+    return EXIT_USAGE;
+  }
+  if ((*command)->needs_argument && argc - optind < 2) {
+    printf("Required command argument missing\n");
+    return EXIT_USAGE;
+  }
+  *argument = (*command)->needs_argument ? argv[optind + 1] : nullptr;
+  return EXIT_RUN_DONE;
+}
+
+// Closes the connection, if one is open, and unloads the driver.
+void CloseDatabase() {
+  if (g_hDbConnection != nullptr) DBDisconnect(g_hDbConnection);
+  g_hDbConnection = nullptr;
+  DBUnloadDriver();
+}
+
+// Initialises the driver, connects and, where the command needs it, reads
+// the syntax. Returns EXIT_RUN_DONE with g_hDbConnection open, or the exit
+// code after printing why and releasing what was set up.
+int OpenDatabase(const CommandEntry& command) {
+  if (!DBInit(0, 0, 0, nullptr)) {
+    printf("Unable to load and initialize database driver \"%s\"\n",
+           g_szDbDriver);
+    return EXIT_DRIVER;
+  }
+  // Only "init" may bring a new embedded database file into being.
+  g_bDbAllowCreate = !command.needs_syntax;
+  g_hDbConnection = DBConnect();
+  if (g_hDbConnection == nullptr) {
+    printf("Unable to connect to database %s@%s as %s\n", g_szDbName,
+           g_szDbServer, g_szDbLogin);
+    CloseDatabase();
+    return EXIT_CONNECT;
+  }
+  if (command.needs_syntax) {
+    g_nDbSyntax = DBGetSyntax(g_hDbConnection);
+    if (g_nDbSyntax == -1) {
+      printf("Unable to determine database syntax\n");
+      CloseDatabase();
+      return EXIT_SYNTAX;
+    }
+  }
+  return EXIT_RUN_DONE;
+}
+
+// A table made with the options must be kept like any other: a node of a
+// replicating cluster that would keep it to itself refuses them before
+// anything is changed. Returns true after printing the refusal.
+bool TableOptionsRefused() {
+  if (g_pszTableOptions[0] == 0) return false;
+  std::string reason =
+      DBUnreplicatedTableReason(g_hDbConnection, g_pszTableOptions);
+  if (reason.empty()) return false;
+  printf("ERROR: table option%s refused: %s\n", g_pszTableOptions,
+         reason.c_str());
+  return true;
+}
+
 }  // namespace
 
 int SchemonMain(int argc, char* argv[]) {
@@ -88,70 +162,22 @@ int SchemonMain(int argc, char* argv[]) {
   // The configuration path is the built-in default unless -c names
   // another file.
   if (!ParseOptions(argc, argv)) return EXIT_USAGE;
-
-  if (optind >= argc) {
-    printf("Command missing. Type schemon -h for command line syntax.\n");
-    return EXIT_USAGE;
-  }
-  const CommandEntry* command = FindCommand(argv[optind]);
-  if (command == nullptr) {
-    printf(
-        "Invalid command \"%s\". Type schemon -h for command line "
-        "syntax.\n",
-        argv[optind]);
-    return EXIT_USAGE;
-  }
-  if (command->needs_argument && argc - optind < 2) {
-    printf("Required command argument missing\n");
-    return EXIT_USAGE;
-  }
-  const char* argument = command->needs_argument ? argv[optind + 1] : nullptr;
+  const CommandEntry* command = nullptr;
+  const char* argument = nullptr;
+  int code = ResolveCommand(argc, argv, &command, &argument);
+  if (code != EXIT_RUN_DONE) return code;
 
   if (QzLoadConfig(g_szConfigPath, "", g_configTemplate, 1) != 0) {
     printf("Error loading configuration file\n");
     return EXIT_CONFIG;
   }
-  if (!DBInit(0, 0, 0, nullptr)) {
-    printf("Unable to load and initialize database driver \"%s\"\n",
-           g_szDbDriver);
-    return EXIT_DRIVER;
-  }
-  // Only "init" may bring a new embedded database file into being.
-  g_bDbAllowCreate = !command->needs_syntax;
-  g_hDbConnection = DBConnect();
-  if (g_hDbConnection == nullptr) {
-    printf("Unable to connect to database %s@%s as %s\n", g_szDbName,
-           g_szDbServer, g_szDbLogin);
-    DBUnloadDriver();
-    return EXIT_CONNECT;
-  }
-  if (command->needs_syntax) {
-    g_nDbSyntax = DBGetSyntax(g_hDbConnection);
-    if (g_nDbSyntax == -1) {
-      printf("Unable to determine database syntax\n");
-      DBDisconnect(g_hDbConnection);
-      DBUnloadDriver();
-      return EXIT_SYNTAX;
-    }
-  }
-  // A table made with the options must be kept like any other: a node of a
-  // replicating cluster that would keep it to itself refuses them before
-  // anything is changed.
-  if (g_pszTableOptions[0] != 0) {
-    std::string reason =
-        DBUnreplicatedTableReason(g_hDbConnection, g_pszTableOptions);
-    if (!reason.empty()) {
-      printf("ERROR: table option%s refused: %s\n", g_pszTableOptions,
-             reason.c_str());
-      DBDisconnect(g_hDbConnection);
-      g_hDbConnection = nullptr;
-      DBUnloadDriver();
-      return EXIT_USAGE;
-    }
+  code = OpenDatabase(*command);
+  if (code != EXIT_RUN_DONE) return code;
+  if (TableOptionsRefused()) {
+    CloseDatabase();
+    return EXIT_USAGE;
   }
   command->handler(argument);
-  DBDisconnect(g_hDbConnection);
-  g_hDbConnection = nullptr;
-  DBUnloadDriver();
+  CloseDatabase();
   return EXIT_RUN_DONE;
 }
