@@ -56,6 +56,64 @@ bool ParseValue(const std::string& raw, std::string* value,
   return true;
 }
 
+// The values of a file, collected before any is stored.
+using FoundValues = std::vector<std::pair<ConfigTemplateEntry*, std::string>>;
+
+// Returns the template entry named key (any case), or null.
+ConfigTemplateEntry* FindEntry(ConfigTemplateEntry* entries,
+                               const std::string& key) {
+  for (ConfigTemplateEntry* e = entries;
+       e->type != CFG_TYPE_END && e->name[0] != 0; e++) {
+    if (strcasecmp(e->name, key.c_str()) == 0) return e;
+  }
+  return nullptr;
+}
+
+// Reads one trimmed line that is neither blank nor a comment: a section
+// header sets *current_section; a "Key = Value" line of the wanted section
+// whose key the template knows is added to *found. Returns false with
+// *problem set for a line of neither form.
+bool ReadLine(const std::string& trimmed, const char* section,
+              ConfigTemplateEntry* entries, std::string* current_section,
+              FoundValues* found, std::string* problem) {
+  if (trimmed[0] == '[') {
+    std::string header = Trim(StripComment(trimmed));
+    if (header.size() < 2 || header.back() != ']') {
+      *problem = "malformed section header";
+      return false;
+    }
+    *current_section = Trim(header.substr(1, header.size() - 2));
+    return true;
+  }
+  size_t equals = trimmed.find('=');
+  std::string key =
+      equals == std::string::npos ? "" : Trim(trimmed.substr(0, equals));
+  if (key.empty()) {
+    *problem = "expected Key = Value";
+    return false;
+  }
+  std::string value;
+  if (!ParseValue(trimmed.substr(equals + 1), &value, problem)) return false;
+  if (strcasecmp(current_section->c_str(), section) != 0) return true;
+  ConfigTemplateEntry* entry = FindEntry(entries, key);
+  if (entry != nullptr) found->emplace_back(entry, value);
+  return true;
+}
+
+// Copies value into the entry's buffer, cut to fit, when the entry is a
+// string with a destination.
+void StoreValue(const ConfigTemplateEntry& e, const std::string& value) {
+  if (e.type != CFG_TYPE_STRING || e.destination == nullptr ||
+      e.buffer_size == 0) {
+    return;
+  }
+  char* destination = static_cast<char*>(e.destination);
+  size_t length = value.size();
+  if (length > e.buffer_size - 1) length = e.buffer_size - 1;
+  memcpy(destination, value.data(), length);
+  destination[length] = 0;
+}
+
 }  // namespace
 
 int QzLoadConfig(const char* path, const char* section,
@@ -72,65 +130,28 @@ int QzLoadConfig(const char* path, const char* section,
   free(data);
 
   // Values are collected first and stored only when the whole file is good.
-  std::vector<std::pair<ConfigTemplateEntry*, std::string>> found;
+  FoundValues found;
   std::string current_section;
   size_t line_start = 0;
   int line_number = 0;
   while (line_start < content.size()) {
     size_t line_end = content.find('\n', line_start);
     if (line_end == std::string::npos) line_end = content.size();
-    std::string line = content.substr(line_start, line_end - line_start);
+    std::string trimmed =
+        Trim(content.substr(line_start, line_end - line_start));
     line_start = line_end + 1;
     line_number++;
-
-    std::string trimmed = Trim(line);
     if (trimmed.empty() || trimmed[0] == '#') continue;
     std::string problem;
-    if (trimmed[0] == '[') {
-      std::string header = Trim(StripComment(trimmed));
-      if (header.size() < 2 || header.back() != ']') {
-        problem = "malformed section header";
-      } else {
-        current_section = Trim(header.substr(1, header.size() - 2));
-        continue;
+    if (!ReadLine(trimmed, section, entries, &current_section, &found,
+                  &problem)) {
+      if (print_errors) {
+        printf("Error in configuration file %s, line %d: %s\n", path,
+               line_number, problem.c_str());
       }
-    } else {
-      size_t equals = trimmed.find('=');
-      std::string key =
-          equals == std::string::npos ? "" : Trim(trimmed.substr(0, equals));
-      std::string value;
-      if (key.empty()) {
-        problem = "expected Key = Value";
-      } else if (ParseValue(trimmed.substr(equals + 1), &value, &problem)) {
-        if (strcasecmp(current_section.c_str(), section) != 0) continue;
-        for (ConfigTemplateEntry* e = entries;
-             e->type != CFG_TYPE_END && e->name[0] != 0; e++) {
-          if (strcasecmp(e->name, key.c_str()) == 0) {
-            found.emplace_back(e, value);
-            break;
-          }
-        }
-        continue;
-      }
+      return 1;
     }
-    if (print_errors) {
-      printf("Error in configuration file %s, line %d: %s\n", path, line_number,
-             problem.c_str());
-    }
-    return 1;
   }
-
-  for (const auto& item : found) {
-    ConfigTemplateEntry* e = item.first;
-    if (e->type != CFG_TYPE_STRING || e->destination == nullptr ||
-        e->buffer_size == 0) {
-      continue;
-    }
-    char* destination = static_cast<char*>(e->destination);
-    size_t length = item.second.size();
-    if (length > e->buffer_size - 1) length = e->buffer_size - 1;
-    memcpy(destination, item.second.data(), length);
-    destination[length] = 0;
-  }
+  for (const auto& item : found) StoreValue(*item.first, item.second);
   return 0;
 }
