@@ -11,8 +11,11 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db/driver/backend.h"
@@ -102,6 +105,31 @@ class GaleraTest : public BackendTest {
     EXPECT_TRUE(run->Wait(240000)) << run->out();
     EXPECT_TRUE(warned) << run->out();
     return run->out();
+  }
+
+  // Ends the isolation of node 1 and waits, at most 120 s, until it is
+  // back in the cluster's primary view and synced with the other two.
+  void RejoinNodeOne() {
+    db_->Exec("SET GLOBAL wsrep_provider_options='gmcast.isolate=0'");
+    std::string state;
+    for (int i = 0; i < 600; i++) {
+      auto rows = db_->Rows(
+          "SHOW STATUS WHERE Variable_name IN ('wsrep_ready',"
+          "'wsrep_cluster_size','wsrep_local_state_comment')");
+      std::map<std::string, std::string> status;
+      for (const auto& row : rows) status[row[0]] = row[1];
+      if (status["wsrep_cluster_size"] == "3" &&
+          status["wsrep_local_state_comment"] == "Synced" &&
+          status["wsrep_ready"] == "ON") {
+        return;
+      }
+      state.clear();
+      for (const auto& entry : status) {
+        state += entry.first + "=" + entry.second + " ";
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ADD_FAILURE() << "node 1 did not rejoin the cluster: " << state;
   }
 
   // Expects the output of a check -f that committed its repairs in one
@@ -388,6 +416,69 @@ TEST_P(GaleraTest, CheckRunsAgainAfterATemporaryFailure) {
                                 "Lock wait timeout") != std::string::npos;
        i++) {
   }
+}
+
+// The same while an administrator answers the questions: the check does
+// not run again by itself, since its questions would be asked again. It
+// says that the failure is temporary and that the check should be run
+// again, and the database is as it was.
+TEST_P(GaleraTest, AnAnsweredCheckSaysToRunItAgainAfterATemporaryFailure) {
+  FillDatabase(0);
+  AddFutureData(30000);
+  Snapshot original = TakeSnapshot(db_.get());
+  std::string answers = dir_ + "/answers";
+  FILE* file = fopen(answers.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  fputs(std::string(100, 'y').c_str(), file);
+  fclose(file);
+  ChildProcess run;
+  ASSERT_TRUE(run.Start(SchemonPath(), {"-c", config_path_, "check"}, answers));
+  ASSERT_TRUE(run.WaitForOutput("Checking collected data...", 120000))
+      << run.out();
+  db_->Exec("SET GLOBAL wsrep_provider_options='gmcast.isolate=1'");
+  bool told = run.WaitForOutput("The failure is temporary", 60000);
+  RejoinNodeOne();
+  ASSERT_TRUE(run.Wait(240000)) << run.out();
+  EXPECT_TRUE(told) << run.out();
+  EXPECT_NE(run.out().find("The failure is temporary: run the check again\n"
+                           "Database check aborted\n"),
+            std::string::npos)
+      << run.out();
+  EXPECT_EQ(run.out().find("running the check again"), std::string::npos)
+      << run.out();
+  EXPECT_EQ(FirstDifference(original, TakeSnapshot(db_.get())), "");
+}
+
+// An upgrade step that changes more rows in one transaction than the node
+// allows (step 14 to 15 sets a new column of every item): the node rolls
+// the step's transaction back whole, the upgrade says why and stops at the
+// stored version, and once the limit is raised the rerun completes.
+TEST_P(GaleraTest, AnUpgradeStepOverTheRowLimitStopsAndTheRerunCompletes) {
+  LoadBaseline14(db_.get(), syntax());
+  db_->Exec("SET SESSION max_recursive_iterations=1000");
+  db_->Exec(
+      "INSERT INTO items (item_id,node_id,template_id,name,description,"
+      "source,datatype,polling_interval,retention_time,status,"
+      "delta_calculation,transformation) WITH RECURSIVE s(i) AS (SELECT "
+      "5000 UNION ALL SELECT i+1 FROM s WHERE i<5299) SELECT i,10,0,"
+      "CONCAT('Filler.',i),'filler',1,0,60,30,0,0,'#00' FROM s");
+  SetRowLimit(200);
+  RunResult r = Run({"-f", "upgrade"});
+  EXPECT_NE(r.out.find("lets one transaction change at most 200 rows "
+                       "(wsrep_max_ws_rows=200)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Database upgrade failed\n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(db_->Scalar("SELECT var_value FROM config WHERE "
+                        "var_name='DBFormatVersion'"),
+            "14");
+  SetRowLimit(0);
+  r = Run({"-f", "upgrade"});
+  EXPECT_NE(r.out.find("Database upgrade succeeded\n"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM items WHERE item_id>=5000"),
+            "300");
 }
 
 // The tool's own node shut down during an import: the run ends within

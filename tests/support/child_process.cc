@@ -32,7 +32,8 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::Start(const std::string& path,
-                         const std::vector<std::string>& args) {
+                         const std::vector<std::string>& args,
+                         const std::string& input_path) {
   int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0) return false;
   if (pipe(err_pipe) != 0) {
@@ -54,7 +55,7 @@ bool ChildProcess::Start(const std::string& path,
   argv.push_back(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
-    int in = open("/dev/null", O_RDONLY);
+    int in = open(input_path.c_str(), O_RDONLY);
     dup2(in, 0);
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);

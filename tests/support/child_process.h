@@ -17,9 +17,11 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  // Starts the program at path with args, its standard input at the end
-  // (/dev/null), NO_COLOR not inherited. Returns false when it cannot start.
-  bool Start(const std::string& path, const std::vector<std::string>& args);
+  // Starts the program at path with args, its standard input the file
+  // input_path (at the end, /dev/null, when none is given), NO_COLOR not
+  // inherited. Returns false when it cannot start.
+  bool Start(const std::string& path, const std::vector<std::string>& args,
+             const std::string& input_path = "/dev/null");
 
   // Reads the program's standard output until text has appeared in it (or
   // had already), the program ended or timeout_ms passed. Returns whether
