@@ -481,6 +481,49 @@ TEST_P(GaleraTest, AnUpgradeStepOverTheRowLimitStopsAndTheRerunCompletes) {
             "300");
 }
 
+// Node 1 cut off from the other two while the import makes the per-node
+// tables: the cluster refuses a DDL statement for a temporary reason, and
+// the import looks whether the statement took effect all the same, sends
+// it again when not, and completes with every table.
+TEST_P(GaleraTest, ImportMakesAPerNodeTableAgainAfterATemporaryFailure) {
+  InitShipped(config_path_, syntax());
+  FillHardValues(db_.get(), kMysqlLongText);
+  // Columns the rows leave out take their type's implicit default.
+  std::string fill = "SET SESSION sql_mode='';\n";
+  for (int id = 3000; id < 3300; id++) {
+    std::string n = std::to_string(id);
+    fill +=
+        "INSERT INTO object_properties (object_id,name,status,is_deleted,"
+        "last_modified,inherit_access_rights,comments) VALUES (" +
+        n + ",'n" + n + "',0,0,1700000000,1,'#00');\n" +
+        "INSERT INTO nodes (id,primary_ip) VALUES (" + n + ",'10.1.1.9');\n" +
+        "CREATE TABLE idata_" + n +
+        " (item_id integer not null, idata_timestamp integer not null, "
+        "idata_value varchar(255)) ENGINE=InnoDB;\n";
+  }
+  fill += "SET SESSION sql_mode=DEFAULT";
+  db_->Exec(fill);
+  Snapshot original = TakeSnapshot(db_.get());
+  std::string file = dir_ + "/export.db";
+  ASSERT_NE(Run({"export", file}).out.find("Database export complete.\n"),
+            std::string::npos);
+  ChildProcess run;
+  ASSERT_TRUE(
+      run.Start(SchemonPath(), {"-c", config_path_, "-f", "import", file}));
+  std::string out = IsolateNodeOneDuring(&run, "Importing table idata_3100\n");
+  EXPECT_NE(out.find("table idata_31"), std::string::npos) << out;
+  EXPECT_NE(out.find(" again in 1 s (try 2 of 6)\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Database import complete.\n"), std::string::npos)
+      << out.substr(0, 4000);
+  RejoinNodeOne();
+  EXPECT_EQ(FirstDifference(original, TakeSnapshot(db_.get())), "");
+  EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM information_schema.tables "
+                        "WHERE table_schema=DATABASE() AND table_name LIKE "
+                        "'idata\\_3%'"),
+            "300");
+}
+
 // The tool's own node shut down during an import: the run ends within
 // seconds with the client library's text, as on a single server.
 TEST_P(GaleraTest, ImportEndsAtOnceWhenItsOwnNodeGoesAway) {

@@ -544,8 +544,10 @@ class MysqlConnection : public Connection {
   void NoteTransactionLoss(unsigned int code, const std::string& row_limit) {
     if (!in_transaction_) return;
     // A cluster that could not replicate a fragment, or refused the node
-    // while it was out of the primary view, has undone the transaction.
+    // while it was out of the primary view, has undone the transaction; a
+    // lock wait timeout undoes only its statement.
     if (galera_.on && code != ER_LOCK_DEADLOCK &&
+        code != ER_LOCK_WAIT_TIMEOUT &&
         GaleraNode::IsTemporaryFailure(code, last_text_)) {
       transaction_lost_ = true;
       return;

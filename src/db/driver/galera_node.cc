@@ -159,6 +159,10 @@ bool GaleraNode::IsTemporaryFailure(unsigned int code,
     case ER_LOCK_DEADLOCK:  // also a certification conflict, a brute-force
                             // abort by a replicated transaction
       return true;
+    case ER_LOCK_WAIT_TIMEOUT:  // also a DDL statement of a node that left
+                                // the primary view: it waits for the
+                                // cluster's total order in vain
+      return true;
     case ER_UNKNOWN_COM_ERROR:  // the node is not (yet) in the primary view
       return Contains(text, "WSREP has not yet prepared node");
     case ER_ERROR_DURING_COMMIT:

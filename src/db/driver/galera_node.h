@@ -53,8 +53,9 @@ struct GaleraNode {
   std::string RowLimitReason(unsigned int code, const std::string& text) const;
 
   // Returns true when the error (code and text) is one the cluster reports
-  // while it reconfigures or after a certification conflict, having undone
-  // the transaction.
+  // while it reconfigures or after a certification conflict: the statement
+  // (for a lock wait timeout) or the whole transaction (for the others) was
+  // undone, and the same work may succeed when it is run again.
   static bool IsTemporaryFailure(unsigned int code, const std::string& text);
 };
 

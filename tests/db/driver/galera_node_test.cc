@@ -85,6 +85,8 @@ TEST(GaleraNodeTest, TemporaryFailures) {
       {ER_UNKNOWN_COM_ERROR,
        "WSREP has not yet prepared node for application use", true},
       {ER_UNKNOWN_COM_ERROR, "Unknown command", false},
+      {ER_LOCK_WAIT_TIMEOUT,
+       "Lock wait timeout exceeded; try restarting transaction", true},
       {ER_ERROR_DURING_COMMIT,
        "Error while appending streaming replication fragment (provider "
        "status: Not connected to Primary Component)",
