@@ -4,21 +4,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
+#include "db/driver/sql_text.h"
 #include "db/exec.h"
 #include "front/runtime/runtime.h"
 
 char* SplitNextStatement(char* start, char* end) {
-  bool in_quotes = false;
-  for (char* p = start; p < end; p++) {
-    if (*p == '\'') {
-      in_quotes = !in_quotes;
-    } else if (*p == ';' && !in_quotes) {
-      *p = 0;
-      return p + 1;
-    }
-  }
-  return end;
+  size_t length = static_cast<size_t>(end - start);
+  size_t cut = driver::FindUnquoted(std::string_view(start, length), ';',
+                                    driver::kSingleQuotes);
+  if (cut == std::string_view::npos) return end;
+  start[cut] = 0;
+  return start + cut + 1;
 }
 
 bool IsWhitespaceOnly(const char* text) {

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "db/driver/sql_text.h"
+
 namespace {
 
 // Reads the statement a word or name at a time.
@@ -72,15 +74,15 @@ class Scanner {
   bool Definitions(std::vector<std::string>* definitions) {
     int depth = 1;
     std::string current;
-    while (pos_ < text_.size()) {
-      char c = text_[pos_++];
-      if (c == '\'' || c == '"' || c == '`') {
-        size_t end = text_.find(c, pos_);
-        if (end == std::string::npos) return false;
-        current += c + text_.substr(pos_, end - pos_ + 1);
-        pos_ = end + 1;
+    for (driver::SqlScanner scanner(text_, driver::kAllQuotes, pos_);
+         !scanner.AtEnd(); scanner.Next()) {
+      pos_ = scanner.position() + scanner.piece().size();
+      if (scanner.quoted()) {
+        if (!scanner.closed()) return false;
+        current += scanner.piece();
         continue;
       }
+      char c = text_[scanner.position()];
       if (c == '(') depth++;
       if (c == ')' && --depth == 0) {
         definitions->push_back(current);

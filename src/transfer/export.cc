@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "db/driver/sql_text.h"
 #include "db/driver/sqlite_open.h"
 #include "db/exec.h"
 #include "db/lock.h"
@@ -36,12 +38,7 @@ std::string SqliteLiteral(const driver::FieldView& value) {
     case driver::FieldView::kText:
       break;
   }
-  std::string quoted = "'";
-  for (size_t i = 0; i < value.length; i++) {
-    if (value.text[i] == '\'') quoted += '\'';
-    quoted += value.text[i];
-  }
-  return quoted + "'";
+  return driver::QuoteLiteral(std::string_view(value.text, value.length));
 }
 
 // Binds value to parameter (from 1) of stmt: numbers as the numbers the
@@ -61,16 +58,6 @@ int BindValue(sqlite3_stmt* stmt, int parameter,
   }
   return sqlite3_bind_text64(stmt, parameter, value.text, value.length,
                              SQLITE_STATIC, SQLITE_UTF8);
-}
-
-// Returns the identifier in double quotes, as SQLite reads it.
-std::string SqliteIdentifier(const std::string& name) {
-  std::string quoted = "\"";
-  for (char c : name) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
 }
 
 // Runs a statement on the file; on failure stores SQLite's text in *error.
@@ -137,7 +124,7 @@ bool CopyRows(sqlite3* file, db_async_result_t source, const char* table,
   for (int i = 0; i < columns; i++) {
     char name[256];
     DBGetColumnNameAsync(source, i, name, sizeof name);
-    insert += (i > 0 ? "," : "") + SqliteIdentifier(name);
+    insert += (i > 0 ? "," : "") + driver::QuoteIdentifier(name);
     placeholders += i > 0 ? ",?" : "?";
   }
   insert += ") VALUES (";

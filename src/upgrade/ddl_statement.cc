@@ -6,6 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "db/driver/sql_text.h"
+
 namespace {
 
 struct Token {
@@ -21,31 +23,24 @@ bool IsWordChar(char c) {
 // characters. A backquoted name is a word without its quotes.
 std::vector<Token> Tokenize(const std::string& s) {
   std::vector<Token> tokens;
-  size_t i = 0;
-  while (i < s.size()) {
+  for (driver::SqlScanner scanner(s, driver::kBackslashQuotes);
+       !scanner.AtEnd(); scanner.Next()) {
+    size_t i = scanner.position();
     char c = s[i];
-    if (isspace(static_cast<unsigned char>(c))) {
-      i++;
+    if (scanner.quoted()) {
+      tokens.push_back({std::string(scanner.piece()), false});
     } else if (IsWordChar(c)) {
-      size_t start = i;
-      while (i < s.size() && IsWordChar(s[i])) i++;
-      tokens.push_back({s.substr(start, i - start), true});
+      size_t end = i;
+      while (end < s.size() && IsWordChar(s[end])) end++;
+      scanner.Extend(end);
+      tokens.push_back({std::string(scanner.piece()), true});
     } else if (c == '`') {
       size_t end = s.find('`', i + 1);
       if (end == std::string::npos) end = s.size();
       tokens.push_back({s.substr(i + 1, end - i - 1), true});
-      i = end + 1;
-    } else if (c == '\'' || c == '"') {
-      size_t start = i++;
-      while (i < s.size() && s[i] != c) {
-        if (s[i] == '\\') i++;
-        i++;
-      }
-      i++;
-      tokens.push_back({s.substr(start, i - start), false});
-    } else {
+      scanner.Extend(end + 1);
+    } else if (!isspace(static_cast<unsigned char>(c))) {
       tokens.push_back({std::string(1, c), false});
-      i++;
     }
   }
   return tokens;

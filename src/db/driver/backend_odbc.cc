@@ -466,17 +466,14 @@ class OdbcConnection : public Connection {
   // may also read backslashes as escapes, so a text holding one is written
   // in a form that reads it literally there.
   std::string Quote(const std::string& text) override {
-    bool has_backslash = text.find('\\') != std::string::npos;
-    bool double_backslash = has_backslash && (syntax_ == SYNTAX_POSTGRESQL ||
-                                              syntax_ == SYNTAX_MYSQL);
-    std::string quoted =
-        double_backslash && syntax_ == SYNTAX_POSTGRESQL ? "E'" : "'";
-    for (char c : text) {
-      if (c == '\'' || (double_backslash && c == '\\')) quoted += c;
-      quoted += c;
+    switch (syntax_) {
+      case SYNTAX_POSTGRESQL:
+        return QuoteLiteral(text, Backslashes::kEscapeString);
+      case SYNTAX_MYSQL:
+        return QuoteLiteral(text, Backslashes::kDoubled);
+      default:
+        return QuoteLiteral(text);
     }
-    quoted += '\'';
-    return quoted;
   }
 
  private:

@@ -22,136 +22,16 @@
 
 #include "db/driver/backend.h"
 #include "db/driver/bulk.h"
+#include "db/driver/pgsql_exec.h"
+#include "db/driver/pgsql_pipeline.h"
+#include "db/driver/pgsql_savepoint.h"
 #include "db/driver/sql_text.h"
 #include "db/driver/statement_shape.h"
 #include "db/driver/syntax.h"
 
 namespace driver {
 
-std::string PgsqlErrorText(PGconn* conn, const PGresult* result) {
-  const char* text = result != nullptr ? PQresultErrorMessage(result) : "";
-  if (text == nullptr || *text == 0) text = PQerrorMessage(conn);
-  std::string error = text != nullptr ? text : "";
-  while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) {
-    error.pop_back();
-  }
-  if (error.empty()) error = "unknown PostgreSQL error";
-  return error;
-}
-
 namespace {
-
-struct PgConnCloser {
-  void operator()(PGconn* conn) const { PQfinish(conn); }
-};
-struct PgResultClearer {
-  void operator()(PGresult* result) const { PQclear(result); }
-};
-using PgConn = std::unique_ptr<PGconn, PgConnCloser>;
-using PgResult = std::unique_ptr<PGresult, PgResultClearer>;
-
-constexpr const char kSavepoint[] = "schemon_stmt";
-constexpr const char kGroupSavepoint[] = "schemon_group";
-constexpr const char kAbortedTransaction[] =
-    "the transaction was aborted by an earlier error; nothing runs until it "
-    "is rolled back";
-
-// Leaves a COPY state that a statement may have entered: the tool never
-// streams COPY data, so incoming data is discarded and outgoing is refused.
-void EndCopy(PGconn* conn, ExecStatusType status) {
-  if (status == PGRES_COPY_IN) {
-    PQputCopyEnd(conn, "COPY FROM STDIN is not supported");
-  } else if (status == PGRES_COPY_OUT) {
-    char* buffer = nullptr;
-    while (PQgetCopyData(conn, &buffer, 0) > 0) PQfreemem(buffer);
-  }
-}
-
-// Reads and discards every result still pending on the connection.
-void DrainResults(PGconn* conn) {
-  while (PGresult* raw = PQgetResult(conn)) {
-    PgResult result(raw);
-    ExecStatusType status = PQresultStatus(raw);
-    if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT) {
-      EndCopy(conn, status);
-    }
-  }
-}
-
-// Runs sql with PQexec and keeps the last result, treating COPY as an error.
-PgResult Exec(PGconn* conn, const std::string& sql) {
-  PgResult result(PQexec(conn, sql.c_str()));
-  if (result != nullptr) {
-    ExecStatusType status = PQresultStatus(result.get());
-    if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT) {
-      EndCopy(conn, status);
-      DrainResults(conn);
-    }
-  }
-  return result;
-}
-
-bool Succeeded(const PGresult* result) {
-  if (result == nullptr) return false;
-  switch (PQresultStatus(result)) {
-    case PGRES_COMMAND_OK:
-    case PGRES_TUPLES_OK:
-    case PGRES_EMPTY_QUERY:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Guards one statement with a savepoint while a transaction is open, and on
-// Finish releases it or rolls back to it. Outside a transaction it does
-// nothing: statements there run in autocommit.
-class StatementGuard {
- public:
-  explicit StatementGuard(PGconn* conn) : conn_(conn) {}
-
-  // Sets the savepoint if a transaction is open. Returns false and fills
-  // *error when it cannot be set.
-  bool Open(std::string* error) {
-    PGTransactionStatusType state = PQtransactionStatus(conn_);
-    if (state == PQTRANS_INERROR) {
-      *error = kAbortedTransaction;
-      return false;
-    }
-    if (state != PQTRANS_INTRANS) return true;
-    PgResult result(Exec(conn_, std::string("SAVEPOINT ") + kSavepoint));
-    if (!Succeeded(result.get())) {
-      *error = PgsqlErrorText(conn_, result.get());
-      return false;
-    }
-    active_ = true;
-    return true;
-  }
-
-  // Ends the guard after the statement succeeded (ok) or failed. A failure
-  // to restore the transaction is added to *error.
-  void Finish(bool ok, std::string* error) {
-    if (!active_) return;
-    active_ = false;
-    PGTransactionStatusType state = PQtransactionStatus(conn_);
-    // The statement itself may have ended the transaction (COMMIT).
-    if (state != PQTRANS_INTRANS && state != PQTRANS_INERROR) return;
-    std::string sql = ok && state == PQTRANS_INTRANS
-                          ? std::string("RELEASE SAVEPOINT ") + kSavepoint
-                          : std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint +
-                                "; RELEASE SAVEPOINT " + kSavepoint;
-    PgResult result(Exec(conn_, sql));
-    if (!Succeeded(result.get()) && error != nullptr) {
-      if (!error->empty()) *error += "; ";
-      *error += "cannot restore the transaction: " +
-                PgsqlErrorText(conn_, result.get());
-    }
-  }
-
- private:
-  PGconn* conn_;
-  bool active_ = false;
-};
 
 Value ResultValue(const PGresult* result, int row, int column) {
   if (PQgetisnull(result, row, column)) return std::nullopt;
@@ -163,8 +43,8 @@ Value ResultValue(const PGresult* result, int row, int column) {
 // descriptions) is read before the cursor is made.
 class PgsqlCursor : public Cursor {
  public:
-  PgsqlCursor(PGconn* conn, PgResult first, StatementGuard guard)
-      : conn_(conn), header_(std::move(first)), guard_(guard) {
+  PgsqlCursor(PGconn* conn, PgResult first, PgSavepoint guard)
+      : conn_(conn), header_(std::move(first)), guard_(std::move(guard)) {
     if (PQresultStatus(header_.get()) == PGRES_SINGLE_TUPLE) {
       pending_ = true;
     } else {
@@ -242,7 +122,7 @@ class PgsqlCursor : public Cursor {
   void Finish(bool ok) {
     done_ = true;
     std::string restore_error;
-    guard_.Finish(ok, &restore_error);
+    guard_.Release(ok, &restore_error);
     if (!restore_error.empty() && error_.empty()) error_ = restore_error;
   }
 
@@ -250,7 +130,7 @@ class PgsqlCursor : public Cursor {
   PgResult header_;   // first result: column descriptions, maybe a row
   PgResult current_;  // the row read by the last Fetch, when not header_
   const PGresult* row_ = nullptr;
-  StatementGuard guard_;
+  PgSavepoint guard_;     // nested: ended when the last row is read
   bool pending_ = false;  // header_ holds a row not yet returned
   bool done_ = false;
   std::string error_;
@@ -313,11 +193,11 @@ class PgsqlConnection : public Connection {
 
   std::unique_ptr<Cursor> SelectUnbuffered(const std::string& sql,
                                            std::string* error) override {
-    StatementGuard guard(conn_.get());
-    if (!guard.Open(error)) return nullptr;
+    PgSavepoint guard(conn_.get(), &savepoint_live_);
+    if (!guard.SetNested(error)) return nullptr;
     if (!PQsendQuery(conn_.get(), sql.c_str())) {
       *error = PgsqlErrorText(conn_.get(), nullptr);
-      guard.Finish(false, error);
+      guard.Release(false, error);
       return nullptr;
     }
     // Fails only when not called right after PQsendQuery; the rows would
@@ -332,13 +212,14 @@ class PgsqlConnection : public Connection {
       if (first != nullptr) EndCopy(conn_.get(), status);
       first.reset();
       DrainResults(conn_.get());
-      guard.Finish(false, error);
+      guard.Release(false, error);
       return nullptr;
     }
     // A query without rows is complete; later statements of a multiple
     // statement text are read and dropped.
     if (status != PGRES_SINGLE_TUPLE) DrainResults(conn_.get());
-    return std::make_unique<PgsqlCursor>(conn_.get(), std::move(first), guard);
+    return std::make_unique<PgsqlCursor>(conn_.get(), std::move(first),
+                                         std::move(guard));
   }
 
   void SetStatementGuard(bool on) override { guard_statements_ = on; }
@@ -355,10 +236,7 @@ class PgsqlConnection : public Connection {
       *error = "a statement group needs an open transaction and no group";
       return false;
     }
-    std::string sql = std::string("SAVEPOINT ") + kGroupSavepoint;
-    if (savepoint_live_) {
-      sql = std::string("RELEASE SAVEPOINT ") + kSavepoint + ";" + sql;
-    }
+    std::string sql = SetSavepointSql(kGroupSavepoint, savepoint_live_);
     savepoint_live_ = false;
     if (!Simple(sql.c_str(), error)) return false;
     group_open_ = true;
@@ -371,10 +249,10 @@ class PgsqlConnection : public Connection {
       return false;
     }
     group_open_ = false;
-    std::string release = std::string("RELEASE SAVEPOINT ") + kGroupSavepoint;
-    std::string sql = keep ? release
-                           : std::string("ROLLBACK TO SAVEPOINT ") +
-                                 kGroupSavepoint + ";" + release;
+    std::string release = ReleaseSavepointSql(kGroupSavepoint);
+    std::string sql =
+        keep ? release
+             : RollbackToSavepointSql(kGroupSavepoint) + ";" + release;
     return Simple(sql.c_str(), error);
   }
 
@@ -442,21 +320,16 @@ class PgsqlConnection : public Connection {
   // standard_conforming_strings says), else an escape-string literal, whose
   // meaning does not depend on that setting either.
   std::string Quote(const std::string& text) override {
-    bool has_backslash = text.find('\\') != std::string::npos;
-    std::string quoted = has_backslash ? "E'" : "'";
-    quoted.reserve(text.size() + 3);
-    for (char c : text) {
-      if (c == '\'' || (has_backslash && c == '\\')) quoted += c;
-      quoted += c;
-    }
-    quoted += '\'';
-    return quoted;
+    return QuoteLiteral(text, Backslashes::kEscapeString);
   }
 
  private:
   static constexpr const char* kLostTransaction =
       "the transaction was rolled back by the database after an earlier "
       "error; nothing of it was committed";
+
+  // The tags of the commands of a pipeline.
+  enum Command { kGuardCommand, kPrepareCommand, kQueryCommand, kRowCommand };
 
   // Runs a statement, keeping the rows of its last result in *out when out
   // is not null. Inside a transaction a savepoint is set before it; the
@@ -473,58 +346,43 @@ class PgsqlConnection : public Connection {
     }
     bool guarded = (guard_statements_ || trial_run_) && !group_open_ &&
                    state == PQTRANS_INTRANS;
-    if (guarded) {
-      std::string guard = std::string("SAVEPOINT ") + kSavepoint;
-      if (savepoint_live_) {
-        guard = std::string("RELEASE SAVEPOINT ") + kSavepoint + ";" + guard;
-      }
-      savepoint_live_ = false;
-      PgResult result(Exec(conn, guard));
-      if (!Succeeded(result.get())) {
-        *error =
-            "cannot set a savepoint: " + PgsqlErrorText(conn, result.get());
-        return false;
-      }
+    PgSavepoint savepoint(conn, &savepoint_live_);
+    if (guarded && !savepoint.Set(error)) return false;
+    bool ok = SendStatement(sql, out, error);
+    if (!guarded) return ok;
+    // The statement itself may have ended the transaction (COMMIT).
+    if (savepoint.Settle(error) == PQTRANS_INTRANS && ok &&
+        (trial_run_ || (out != nullptr && IsSingleSelect(sql)))) {
+      UndoToGuard(&savepoint);
+    }
+    return ok;
+  }
+
+  // Sends sql and reads all its results, keeping the rows of the last in
+  // *out when out is not null. On failure *error is the first failure's
+  // text.
+  bool SendStatement(const std::string& sql, BufferedResult* out,
+                     std::string* error) {
+    PGconn* conn = conn_.get();
+    if (!PQsendQuery(conn, sql.c_str())) {
+      *error = PgsqlErrorText(conn, nullptr);
+      return false;
     }
     bool ok = true;
     PgResult last;
-    if (!PQsendQuery(conn, sql.c_str())) {
-      ok = false;
-      *error = PgsqlErrorText(conn, nullptr);
-    } else {
-      while (PGresult* raw = PQgetResult(conn)) {
-        PgResult result(raw);
-        ExecStatusType status = PQresultStatus(raw);
-        if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT) {
-          EndCopy(conn, status);
-        }
-        if (!Succeeded(raw)) {
-          if (ok) *error = PgsqlErrorText(conn, raw);
-          ok = false;
-        }
-        last = std::move(result);
+    while (PGresult* raw = PQgetResult(conn)) {
+      PgResult result(raw);
+      ExecStatusType status = PQresultStatus(raw);
+      if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT) {
+        EndCopy(conn, status);
       }
+      if (!Succeeded(raw)) {
+        if (ok) *error = PgsqlErrorText(conn, raw);
+        ok = false;
+      }
+      last = std::move(result);
     }
     if (ok && out != nullptr && last != nullptr) CopyRows(last.get(), out);
-    last.reset();
-    if (!guarded) return ok;
-    // The statement itself may have ended the transaction (COMMIT).
-    state = PQtransactionStatus(conn);
-    if (state == PQTRANS_INTRANS) {
-      savepoint_live_ = true;
-      if (ok && (trial_run_ || (out != nullptr && IsSingleSelect(sql)))) {
-        UndoToGuard();
-      }
-    } else if (state == PQTRANS_INERROR) {
-      PgResult undo(
-          Exec(conn, std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint));
-      if (Succeeded(undo.get())) {
-        savepoint_live_ = true;
-      } else {
-        *error += "; cannot restore the transaction: " +
-                  PgsqlErrorText(conn, undo.get());
-      }
-    }
     return ok;
   }
 
@@ -534,10 +392,22 @@ class PgsqlConnection : public Connection {
   // of staying until the transaction ends; a check that reads every
   // per-node table would otherwise fill the server's lock table. The
   // savepoint stays.
-  void UndoToGuard() {
-    PgResult undo(
-        Exec(conn_.get(), std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint));
-    savepoint_live_ = Succeeded(undo.get());
+  void UndoToGuard(PgSavepoint* savepoint) {
+    savepoint_live_ = savepoint->RollBack();
+  }
+
+  // Sets *name to the name of the statement prepared for key and returns
+  // true; else names the statement to prepare for it (prefix and a number)
+  // and returns false.
+  bool FindPrepared(const std::string& key, const char* prefix,
+                    std::string* name) const {
+    auto known = prepared_.find(key);
+    if (known != prepared_.end()) {
+      *name = known->second;
+      return true;
+    }
+    *name = prefix + std::to_string(prepared_.size());
+    return false;
   }
 
   // Runs a query of a known shape as a prepared statement with its numbers
@@ -551,111 +421,59 @@ class PgsqlConnection : public Connection {
     PGconn* conn = conn_.get();
     PGTransactionStatusType state = PQtransactionStatus(conn);
     if (state != PQTRANS_IDLE && state != PQTRANS_INTRANS) return false;
-    bool guarded = state == PQTRANS_INTRANS;
-    auto known = prepared_.find(shape);
-    bool prepare = known == prepared_.end();
-    // Once the cache is full a new shape runs unnamed, still in one trip.
-    bool unnamed = prepare && prepared_.size() >= kPreparedShapes;
-    if (unnamed) prepare = false;
     std::string name;
-    if (prepare) {
-      name = "schemon_shape_" + std::to_string(prepared_.size());
-    } else if (!unnamed) {
-      name = known->second;
-    }
-    std::vector<std::string> texts;
-    std::vector<const char*> params;
-    for (int64_t v : values) texts.push_back(std::to_string(v));
-    for (const std::string& t : texts) params.push_back(t.c_str());
-    if (!PQenterPipelineMode(conn)) return false;
-    int commands = 0;
-    bool sent = true;
-    if (guarded) {
-      std::string guard = std::string("SAVEPOINT ") + kSavepoint;
-      if (savepoint_live_) {
-        sent =
-            sent &&
-            PQsendQueryParams(
-                conn, (std::string("RELEASE SAVEPOINT ") + kSavepoint).c_str(),
-                0, nullptr, nullptr, nullptr, nullptr, 0);
-        commands++;
-      }
-      sent = sent && PQsendQueryParams(conn, guard.c_str(), 0, nullptr, nullptr,
-                                       nullptr, nullptr, 0);
-      commands++;
-    }
-    if (prepare) {
-      std::string numbered = NumberPlaceholders(shape);
-      std::vector<Oid> types(values.size(), 20);  // int8
-      sent =
-          sent && PQsendPrepare(conn, name.c_str(), numbered.c_str(),
-                                static_cast<int>(types.size()), types.data());
-      commands++;
-    }
-    if (unnamed) {
-      std::string numbered = NumberPlaceholders(shape);
-      std::vector<Oid> types(values.size(), 20);  // int8
-      sent = sent &&
-             PQsendQueryParams(conn, numbered.c_str(),
-                               static_cast<int>(params.size()), types.data(),
-                               params.data(), nullptr, nullptr, 0);
-    } else {
-      sent = sent && PQsendQueryPrepared(conn, name.c_str(),
-                                         static_cast<int>(params.size()),
-                                         params.data(), nullptr, nullptr, 0);
-    }
-    int query = commands++;
-    if (guarded) {
-      sent = sent &&
-             PQsendQueryParams(
-                 conn,
-                 (std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint).c_str(),
-                 0, nullptr, nullptr, nullptr, nullptr, 0);
-      commands++;
-    }
-    sent = sent && PQpipelineSync(conn);
-    // Read every command's results up to the sync; the query's result
-    // holds the rows.
-    bool ok = sent;
+    bool known = FindPrepared(shape, "schemon_shape_", &name);
+    // Once the cache is full a new shape runs unnamed, still in one trip.
+    bool unnamed = !known && prepared_.size() >= kPreparedShapes;
+    PgPipeline pipeline(conn);
+    if (!pipeline.entered()) return false;
+    PgSavepoint savepoint(conn, &savepoint_live_);
+    bool guarded = state == PQTRANS_INTRANS;
+    if (guarded) savepoint.Queue(&pipeline, kGuardCommand);
+    QueueShapeQuery(&pipeline, shape, unnamed ? "" : name, !known && !unnamed,
+                    values);
+    if (guarded) savepoint.QueueRollBack(&pipeline, kGuardCommand);
+    bool ok = pipeline.Sync();
     bool prepared = false;
     PgResult rows;
-    for (int command = 0; sent && command < commands; command++) {
-      while (PGresult* raw = PQgetResult(conn)) {
-        PgResult result(raw);
-        if (!Succeeded(raw)) {
-          ok = false;
-        } else if (prepare && command == query - 1) {
-          prepared = true;
-        }
-        if (command == query) rows = std::move(result);
+    pipeline.Finish([&](int command, PgResult result) {
+      if (!Succeeded(result.get())) {
+        ok = false;
+      } else if (command == kPrepareCommand) {
+        prepared = true;
       }
-    }
-    if (sent) {
-      while (PGresult* raw = PQgetResult(conn)) {
-        bool sync = PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
-        PQclear(raw);
-        if (sync) break;
-      }
-    }
-    PQexitPipelineMode(conn);
+      if (command == kQueryCommand) rows = std::move(result);
+    });
     if (prepared) prepared_.emplace(shape, name);
-    if (guarded) {
-      savepoint_live_ = false;
-      state = PQtransactionStatus(conn);
-      if (state == PQTRANS_INERROR) {
-        PgResult undo(
-            Exec(conn, std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint));
-        savepoint_live_ = Succeeded(undo.get());
-      } else if (state == PQTRANS_INTRANS) {
-        savepoint_live_ = true;
-      }
-    }
+    if (guarded) savepoint.Settle(nullptr);
     if (!ok || rows == nullptr ||
         PQresultStatus(rows.get()) != PGRES_TUPLES_OK) {
       return false;
     }
     CopyRows(rows.get(), out);
     return true;
+  }
+
+  // Queues the query of shape with its numbers bound as 64-bit integers:
+  // prepared as name first when prepare, run as the statement name, or
+  // unnamed when name is empty.
+  static void QueueShapeQuery(PgPipeline* pipeline, const std::string& shape,
+                              const std::string& name, bool prepare,
+                              const std::vector<int64_t>& values) {
+    std::vector<std::string> numbers;
+    for (int64_t v : values) numbers.push_back(std::to_string(v));
+    std::vector<const char*> params;
+    for (const std::string& number : numbers) params.push_back(number.c_str());
+    std::vector<Oid> types(params.size(), kPgInt8);
+    if (prepare) {
+      pipeline->Prepare(kPrepareCommand, name, NumberPlaceholders(shape),
+                        types);
+    }
+    if (name.empty()) {
+      pipeline->Query(kQueryCommand, NumberPlaceholders(shape), types, params);
+    } else {
+      pipeline->Execute(kQueryCommand, name, params);
+    }
   }
 
   // Runs rows [begin, end) of series in one pipeline: the guard (inside a
@@ -668,127 +486,95 @@ class PgsqlConnection : public Connection {
     *ran = 0;
     PGconn* conn = conn_.get();
     PGTransactionStatusType state = PQtransactionStatus(conn);
+    if (!CanRunPipeline(state, error)) return false;
+    std::string key = SeriesKey(series);
+    std::string name;
+    bool prepare = !FindPrepared(key, "schemon_series_", &name);
+    PgPipeline pipeline(conn);
+    if (!pipeline.entered()) {
+      *error = PgsqlErrorText(conn, nullptr);
+      return false;
+    }
+    PgSavepoint savepoint(conn, &savepoint_live_);
+    bool guarded = state == PQTRANS_INTRANS;
+    if (guarded) savepoint.Queue(&pipeline, kGuardCommand);
+    QueueSeries(&pipeline, series, name, prepare, begin, end);
+    bool ok = pipeline.Sync();
+    if (!ok) *error = PgsqlErrorText(conn, nullptr);
+    bool prepared = false;
+    pipeline.Finish([&](int command, PgResult result) {
+      if (Succeeded(result.get())) {
+        if (command == kPrepareCommand) prepared = true;
+        if (command == kRowCommand && ok) ++*ran;
+      } else if (ok) {
+        ok = false;
+        *error = PgsqlErrorText(conn, result.get());
+      }
+    });
+    if (prepared) prepared_.emplace(key, name);
+    // A failure that did not abort the transaction (none is known) must
+    // still undo the pipeline, as promised.
+    if (guarded && savepoint.Settle(error) == PQTRANS_INTRANS && !ok) {
+      savepoint.RollBack();
+    }
+    return ok;
+  }
+
+  // True when a pipeline can start in state (idle or in a transaction);
+  // else false with *error.
+  bool CanRunPipeline(PGTransactionStatusType state, std::string* error) {
     if (state == PQTRANS_INERROR) {
       *error = kAbortedTransaction;
       return false;
     }
     if (state != PQTRANS_IDLE && state != PQTRANS_INTRANS) {
-      *error = PgsqlErrorText(conn, nullptr);
+      *error = PgsqlErrorText(conn_.get(), nullptr);
       return false;
     }
-    bool guarded = state == PQTRANS_INTRANS;
+    return true;
+  }
+
+  // The key of series' prepared statement: its parameters' kinds and text.
+  static std::string SeriesKey(const StatementSeries& series) {
     std::string key = "series:";
     for (bool integer : series.integer) key += integer ? 'i' : 't';
-    key += ":" + series.shape;
-    auto known = prepared_.find(key);
-    bool prepare = known == prepared_.end();
-    std::string name = prepare ? "schemon_series_" +
-                                     std::to_string(prepared_.size())
-                               : known->second;
-    if (!PQenterPipelineMode(conn)) {
-      *error = PgsqlErrorText(conn, nullptr);
-      return false;
-    }
-    // What each command sent is, in the order of its results.
-    enum Command { kGuard, kPrepare, kRow };
-    std::vector<Command> commands;
-    bool sent = true;
-    if (guarded) {
-      if (savepoint_live_) {
-        sent = PQsendQueryParams(
-            conn, (std::string("RELEASE SAVEPOINT ") + kSavepoint).c_str(), 0,
-            nullptr, nullptr, nullptr, nullptr, 0);
-        commands.push_back(kGuard);
-      }
-      sent = sent && PQsendQueryParams(
-                         conn, (std::string("SAVEPOINT ") + kSavepoint).c_str(),
-                         0, nullptr, nullptr, nullptr, nullptr, 0);
-      commands.push_back(kGuard);
-      savepoint_live_ = false;
-    }
+    return key + ":" + series.shape;
+  }
+
+  // Queues the preparation of series as name (when prepare) and one
+  // execution for each of rows [begin, end), until one cannot be sent.
+  static void QueueSeries(PgPipeline* pipeline, const StatementSeries& series,
+                          const std::string& name, bool prepare, size_t begin,
+                          size_t end) {
     if (prepare) {
       std::vector<Oid> types;
-      for (bool integer : series.integer) types.push_back(integer ? 20 : 0);
-      sent = sent && PQsendPrepare(conn, name.c_str(),
-                                   NumberPlaceholders(series.shape).c_str(),
-                                   static_cast<int>(types.size()),
-                                   types.data());
-      commands.push_back(kPrepare);
+      for (bool integer : series.integer) {
+        types.push_back(integer ? kPgInt8 : 0);
+      }
+      pipeline->Prepare(kPrepareCommand, name, NumberPlaceholders(series.shape),
+                        types);
     }
     std::vector<const char*> params(series.integer.size());
-    for (size_t r = begin; sent && r < end; r++) {
+    for (size_t r = begin; pipeline->sent() && r < end; r++) {
       const auto& row = series.rows[r];
       for (size_t i = 0; i < params.size(); i++) {
         params[i] = row[i].has_value() ? row[i]->c_str() : nullptr;
       }
-      sent = PQsendQueryPrepared(conn, name.c_str(),
-                                 static_cast<int>(params.size()),
-                                 params.data(), nullptr, nullptr, 0);
-      commands.push_back(kRow);
+      pipeline->Execute(kRowCommand, name, params);
     }
-    sent = sent && PQpipelineSync(conn);
-    bool ok = sent;
-    bool prepared = false;
-    if (!sent) *error = PgsqlErrorText(conn, nullptr);
-    for (size_t c = 0; sent && c < commands.size(); c++) {
-      while (PGresult* raw = PQgetResult(conn)) {
-        PgResult result(raw);
-        if (Succeeded(raw)) {
-          if (commands[c] == kPrepare) prepared = true;
-          if (commands[c] == kRow && ok) ++*ran;
-        } else if (ok) {
-          ok = false;
-          *error = PgsqlErrorText(conn, raw);
-        }
-      }
-    }
-    if (sent) {
-      while (PGresult* raw = PQgetResult(conn)) {
-        bool sync = PQresultStatus(raw) == PGRES_PIPELINE_SYNC;
-        PQclear(raw);
-        if (sync) break;
-      }
-    }
-    PQexitPipelineMode(conn);
-    if (prepared) prepared_.emplace(key, name);
-    if (guarded) {
-      state = PQtransactionStatus(conn);
-      if (state == PQTRANS_INERROR) {
-        PgResult undo(
-            Exec(conn, std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint));
-        savepoint_live_ = Succeeded(undo.get());
-        if (!savepoint_live_) {
-          *error += "; cannot restore the transaction: " +
-                    PgsqlErrorText(conn, undo.get());
-        }
-      } else if (state == PQTRANS_INTRANS) {
-        savepoint_live_ = true;
-        // A failure that did not abort the transaction (none is known)
-        // must still undo the pipeline, as promised.
-        if (!ok) {
-          PgResult undo(
-              Exec(conn, std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint));
-        }
-      }
-    }
-    return ok;
   }
 
   // Writes the shape's "?" placeholders (outside quotes) as $1, $2, ...
   static std::string NumberPlaceholders(const std::string& shape) {
     std::string numbered;
-    char quote = 0;
     int next = 1;
-    for (char c : shape) {
-      if (quote != 0) {
-        if (c == quote) quote = 0;
-      } else if (c == '\'' || c == '"') {
-        quote = c;
-      } else if (c == '?') {
+    for (SqlScanner scanner(shape, kStringAndNameQuotes); !scanner.AtEnd();
+         scanner.Next()) {
+      if (!scanner.quoted() && scanner.piece() == "?") {
         numbered += "$" + std::to_string(next++);
-        continue;
+      } else {
+        numbered += scanner.piece();
       }
-      numbered += c;
     }
     return numbered;
   }
@@ -841,37 +627,49 @@ class PgsqlConnection : public Connection {
 
 void IgnoreNotice(void*, const char*) {}
 
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+// Fills *settings with the libpq keywords and values of a connection:
+// defaults first, then the connection parameters, then DBDrvParams, so
+// that the configuration file overrides the defaults. False with *error
+// for an option that DBDrvParams may not hold.
+bool ConnectionSettings(const ConnectParams& params, Settings* settings,
+                        std::string* error) {
+  Settings options;
+  if (!ParseOptions(params.options, &options, error)) {
+    *error = "pgsql: " + *error;
+    return false;
+  }
+  *settings = {
+      {"connect_timeout", "30"},
+      {"client_encoding", "UTF8"},
+      {"application_name", "schemon"},
+  };
+  if (!params.server.empty()) settings->emplace_back("host", params.server);
+  if (!params.name.empty()) settings->emplace_back("dbname", params.name);
+  if (!params.login.empty()) settings->emplace_back("user", params.login);
+  if (!params.password.empty()) {
+    settings->emplace_back("password", params.password);
+  }
+  for (auto& option : options) {
+    if (option.first == "password" || option.first == "dbname") {
+      *error = "pgsql: option \"" + option.first +
+               "\" is not allowed in DBDrvParams; use DBPassword or DBName";
+      return false;
+    }
+    settings->push_back(std::move(option));
+  }
+  return true;
+}
+
 class PgsqlBackend : public Backend {
  public:
   const char* name() const override { return "pgsql"; }
 
   std::unique_ptr<Connection> Connect(const ConnectParams& params,
                                       std::string* error) override {
-    std::vector<std::pair<std::string, std::string>> options;
-    if (!ParseOptions(params.options, &options, error)) {
-      *error = "pgsql: " + *error;
-      return nullptr;
-    }
-    // Defaults first; the settings of the configuration file override them.
-    std::vector<std::pair<std::string, std::string>> settings = {
-        {"connect_timeout", "30"},
-        {"client_encoding", "UTF8"},
-        {"application_name", "schemon"},
-    };
-    if (!params.server.empty()) settings.emplace_back("host", params.server);
-    if (!params.name.empty()) settings.emplace_back("dbname", params.name);
-    if (!params.login.empty()) settings.emplace_back("user", params.login);
-    if (!params.password.empty()) {
-      settings.emplace_back("password", params.password);
-    }
-    for (auto& option : options) {
-      if (option.first == "password" || option.first == "dbname") {
-        *error = "pgsql: option \"" + option.first +
-                 "\" is not allowed in DBDrvParams; use DBPassword or DBName";
-        return nullptr;
-      }
-      settings.push_back(std::move(option));
-    }
+    Settings settings;
+    if (!ConnectionSettings(params, &settings, error)) return nullptr;
     std::vector<const char*> keys;
     std::vector<const char*> values;
     for (const auto& setting : settings) {

@@ -10,6 +10,7 @@
 
 #include "db/driver/backend.h"
 #include "db/driver/bulk.h"
+#include "db/driver/sql_text.h"
 #include "db/driver/sqlite_open.h"
 #include "db/driver/statement_shape.h"
 #include "db/driver/syntax.h"
@@ -220,13 +221,7 @@ class SqliteConnection : public Connection {
   }
 
   std::string Quote(const std::string& text) override {
-    std::string quoted = "'";
-    for (char c : text) {
-      if (c == '\'') quoted += '\'';
-      quoted += c;
-    }
-    quoted += '\'';
-    return quoted;
+    return QuoteLiteral(text);
   }
 
  private:

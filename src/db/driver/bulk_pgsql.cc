@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 
 #include "db/driver/bulk.h"
+#include "db/driver/pgsql_exec.h"
 
 namespace driver {
 namespace {

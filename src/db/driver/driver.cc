@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "db/driver/backend.h"
+#include "db/driver/sql_text.h"
 
 char g_szDbDriver[260] = "sqlite";
 char g_szDbDrvParams[260] = "";
@@ -483,11 +484,5 @@ const char* DBGetConnectionLostError(db_handle_t conn) {
 String DBPrepareString(db_handle_t conn, const char* text) {
   std::string value = text != nullptr ? text : "";
   if (conn != nullptr) return String(conn->conn->Quote(value));
-  std::string quoted = "'";
-  for (char c : value) {
-    if (c == '\'') quoted += '\'';
-    quoted += c;
-  }
-  quoted += '\'';
-  return String(quoted);
+  return String(driver::QuoteLiteral(value));
 }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "db/driver/sql_text.h"
+
 namespace driver {
 namespace {
 
@@ -19,18 +21,9 @@ bool IsNameChar(char c) {
 // or npos.
 size_t FindKeyword(const std::string& sql, const char* word) {
   size_t length = strlen(word);
-  char quote = 0;
-  for (size_t i = 0; i < sql.size(); i++) {
-    char c = sql[i];
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-      continue;
-    }
-    if (c == '\'' || c == '"' || c == '`') {
-      quote = c;
-      continue;
-    }
-    if ((i == 0 || !IsNameChar(sql[i - 1])) &&
+  for (SqlScanner scanner(sql, kAllQuotes); !scanner.AtEnd(); scanner.Next()) {
+    size_t i = scanner.position();
+    if (!scanner.quoted() && (i == 0 || !IsNameChar(sql[i - 1])) &&
         strncasecmp(sql.c_str() + i, word, length) == 0 &&
         (i + length == sql.size() || !IsNameChar(sql[i + length]))) {
       return i;
@@ -74,31 +67,22 @@ bool ShapeSelect(const std::string& sql, std::string* shape,
     return false;
   }
   shape->assign(sql, 0, where);
-  char quote = 0;
-  for (size_t i = where; i < sql.size(); i++) {
-    char c = sql[i];
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-      *shape += c;
-      continue;
-    }
-    if (c == '\'' || c == '"' || c == '`') {
-      quote = c;
-      *shape += c;
-      continue;
-    }
-    if (!isdigit(static_cast<unsigned char>(c)) || IsNameChar(sql[i - 1])) {
-      *shape += c;
+  for (SqlScanner scanner(sql, kAllQuotes, where); !scanner.AtEnd();
+       scanner.Next()) {
+    size_t i = scanner.position();
+    if (scanner.quoted() || !isdigit(static_cast<unsigned char>(sql[i])) ||
+        IsNameChar(sql[i - 1])) {
+      shape->append(scanner.piece());
       continue;
     }
     size_t end = i;
     while (end < sql.size() && isdigit(static_cast<unsigned char>(sql[end]))) {
       end++;
     }
+    scanner.Extend(end);
     if (end < sql.size() && IsNameChar(sql[end])) {
       // A decimal, an exponent or a hexadecimal literal: kept as written.
-      shape->append(sql, i, end - i);
-      i = end - 1;
+      shape->append(scanner.piece());
       continue;
     }
     errno = 0;
@@ -106,7 +90,6 @@ bool ShapeSelect(const std::string& sql, std::string* shape,
     if (errno == ERANGE) return false;
     values->push_back(value);
     *shape += '?';
-    i = end - 1;
   }
   return !values->empty();
 }
