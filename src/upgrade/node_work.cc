@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/console.h"
+#include "db/dialect.h"
 #include "db/exec.h"
 #include "db/lock_budget.h"
 #include "db/progress.h"
@@ -151,13 +152,11 @@ class NodeRunner {
       return true;
     }
     if (!catalog_read_) {
-      const char* query = TableListQuery(g_nDbSyntax);
+      const char* query = CurrentDialect().table_list_query;
       char error[DBERR_BUFFER_SIZE] = "";
-      db_result_t result = query != nullptr
-                               ? DBSelectEx(g_hDbConnection, query, error)
-                               : nullptr;
+      db_result_t result = DBSelectEx(g_hDbConnection, query, error);
       if (result == nullptr) {
-        PrintQueryError(error, query != nullptr ? query : "");
+        PrintQueryError(error, query);
         return false;
       }
       for (int i = 0, rows = DBGetNumRows(result); i < rows; i++) {

@@ -467,10 +467,8 @@ const size_t kMaxObjectName = 63;
 
 // Runs a DDL text formatted with the long-text type of the database.
 bool ExecDdlWithTextType(const char* format) {
-  int syntax = (g_nDbSyntax >= 0 && g_nDbSyntax < SYNTAX_COUNT) ? g_nDbSyntax
-                                                                : SYNTAX_MYSQL;
   char ddl[4096];
-  snprintf(ddl, sizeof(ddl), format, g_apszSqlTypes[syntax][0]);
+  snprintf(ddl, sizeof(ddl), format, CurrentDialect().type_names[0]);
   return ExecDdl(ddl);
 }
 
@@ -479,7 +477,7 @@ void AppendNodeIndex(const char* format, int id,
                      std::vector<NodeStatement>* out) {
   char query[256];
   snprintf(query, sizeof(query), format, id, id);
-  out->push_back({NodeStatement::kGuarded, RewriteDdl(query, g_nDbSyntax)});
+  out->push_back({NodeStatement::kGuarded, RewriteDdl(query)});
 }
 
 void AnnounceNodeIndexes(int id) {

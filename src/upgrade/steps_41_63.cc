@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "db/exec.h"
@@ -19,31 +20,13 @@
 #include "upgrade/step_operations.h"
 #include "upgrade/steps.h"
 
-// The index that step 52 to 53 gives every per-node data table, by syntax
-// code; the node id is filled in twice. Also stored, as the format itself,
-// in IDataIndexCreationCommand_1 for the tables the server makes later.
-extern const char* const g_apszIDataIndexFormats[SYNTAX_COUNT];
-const char* const g_apszIDataIndexFormats[SYNTAX_COUNT] = {
-    "CREATE INDEX idx_idata_%d_id_timestamp ON "
-    "idata_%d(item_id,idata_timestamp)",
-    "CREATE INDEX idx_idata_%d_timestamp_id ON "
-    "idata_%d(idata_timestamp,item_id)",
-    "CREATE CLUSTERED INDEX idx_idata_%d_id_timestamp ON "
-    "idata_%d(item_id,idata_timestamp)",
-    "CREATE INDEX idx_idata_%d_timestamp_id ON "
-    "idata_%d(idata_timestamp,item_id)",
-    "CREATE INDEX idx_idata_%d_timestamp_id ON "
-    "idata_%d(idata_timestamp,item_id)",
-};
-
 namespace {
 
-// The index format of the connected database; an invalid syntax code reads
-// as MySQL, as the type markers do.
-const char* IDataIndexFormat() {
-  bool valid = g_nDbSyntax >= 0 && g_nDbSyntax < SYNTAX_COUNT;
-  return g_apszIDataIndexFormats[valid ? g_nDbSyntax : SYNTAX_MYSQL];
-}
+// The index that step 52 to 53 gives every per-node data table, in the
+// form of the connected database; the node id is filled in twice. Also
+// stored, as the format itself, in IDataIndexCreationCommand_1 for the
+// tables the server makes later.
+const char* IDataIndexFormat() { return CurrentDialect().idata_index_format; }
 
 // Tables, as the steps create them.
 
@@ -537,38 +520,34 @@ const StepOperation kStep62To63[] = {
     Script(kScript62To63),
 };
 
-// The old timestamp index of a per-node data table, dropped before the new
-// one is made, in the form each database accepts without failing when the
-// index is not there: MySQL names an index within its table (so the drop
-// needs ON, and the tables indexed under the per-table name idx_timestamp
-// lose that one too); PostgreSQL and SQLite name it within the schema.
-// Microsoft SQL Server and Oracle keep the statement as written: a failure
-// there is ignored and leaves the transaction usable. Each form takes the
-// node id twice.
-const SyntaxStatement kOldIDataIndexDrops[] = {
-    {{"DROP INDEX IF EXISTS idx_idata_%d_timestamp ON idata_%d",
-      "DROP INDEX IF EXISTS idx_idata_%d_timestamp",
-      "DROP INDEX idx_idata_%d_timestamp", "DROP INDEX idx_idata_%d_timestamp",
-      "DROP INDEX IF EXISTS idx_idata_%d_timestamp"}},
-    {{"DROP INDEX IF EXISTS idx_timestamp ON idata_%d", nullptr, nullptr,
-      nullptr, nullptr}},
-};
+// The tables of MySQL indexed under the per-table name idx_timestamp lose
+// that index too; the node id is filled in once.
+const SyntaxStatement kOldPerTableIndexDrop = {{
+    "DROP INDEX IF EXISTS idx_timestamp ON idata_%d",  // MySQL
+    nullptr,                                           // PostgreSQL
+    nullptr,                                           // Microsoft SQL Server
+    nullptr,                                           // Oracle
+    nullptr,                                           // SQLite
+}};
 
 // The statements that replace the old timestamp index of idata_<id> by
-// the index of g_apszIDataIndexFormats. Neither decides the step: a drop
-// that finds nothing is silent and a rejected creation is reported and
-// passed. A node without its table (a deleted node's table may be gone)
-// gets none.
+// the index of IDataIndexFormat. Neither decides the step: the drops pass
+// silently over an index that is not there (where the database cannot say
+// IF EXISTS, the failure is ignored and leaves the transaction usable) and
+// a rejected creation is reported and passed. A node without its table (a
+// deleted node's table may be gone) gets none.
 void ReindexStatements(int id, std::vector<NodeStatement>* out) {
+  std::string table = "idata_" + std::to_string(id);
+  out->push_back(
+      {NodeStatement::kQuiet,
+       DropIndexStatement("idx_" + table + "_timestamp", table, true)});
   char query[1024];
-  for (const SyntaxStatement& drop : kOldIDataIndexDrops) {
-    const char* form = StatementForSyntax(drop);
-    if (form == nullptr) continue;
-    snprintf(query, sizeof(query), form, id, id);
+  if (const char* form = StatementForSyntax(kOldPerTableIndexDrop)) {
+    snprintf(query, sizeof(query), form, id);
     out->push_back({NodeStatement::kQuiet, query});
   }
   snprintf(query, sizeof(query), IDataIndexFormat(), id, id);
-  out->push_back({NodeStatement::kPassed, RewriteDdl(query, g_nDbSyntax)});
+  out->push_back({NodeStatement::kPassed, RewriteDdl(query)});
 }
 
 void AnnounceReindex(int id) { printf("   * idata_%d\n", id); }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "db/dialect.h"
 #include "db/exec_series.h"
 #include "db/readers.h"
 #include "upgrade/schema_ops.h"
@@ -65,37 +66,8 @@ const StepOperation kStep63To64[] = {
     Script(kScript63),
 };
 
-// ---- 64 to 65: nodes.community widened to varchar(127), by database.
-
-// statement runs guarded; with fallback_script set it is a silent attempt
-// and the script runs (guarded) when it fails; message is printed.
-struct CommunityWidening {
-  const char* statement;
-  const char* fallback_script;
-  const char* message;
-};
-const CommunityWidening kCommunityWidening[SYNTAX_COUNT] = {
-    // MySQL
-    {"ALTER TABLE nodes MODIFY community varchar(127)", nullptr, nullptr},
-    // PostgreSQL
-    {"ALTER TABLE nodes ALTER COLUMN community TYPE varchar(127)",
-     "ALTER TABLE nodes ADD new_community varchar(127)\n"
-     "UPDATE nodes SET new_community=community\n"
-     "ALTER TABLE nodes DROP COLUMN community\n"
-     "ALTER TABLE nodes RENAME COLUMN new_community TO community\n"
-     "ALTER TABLE nodes ALTER COLUMN community SET NOT NULL\n"
-     "<END>",
-     nullptr},
-    // Microsoft SQL Server
-    {"ALTER TABLE nodes ALTER COLUMN community varchar(127)", nullptr, nullptr},
-    // Oracle
-    {"ALTER TABLE nodes MODIFY community varchar(127)", nullptr, nullptr},
-    // SQLite does not enforce the length of a varchar: nothing to change.
-    {nullptr, nullptr,
-     "WARNING: Due to limitations of SQLite requested operation cannot be "
-     "completed\nYou system will still be limited to use SNMP commonity "
-     "strings not longer than 32 characters.\n"},
-};
+// ---- 64 to 65: nodes.community widened to varchar(127), in the way of
+// the database (see CommunityWidening).
 
 // ---- 65 to 76: columns, tables, variables and events.
 
@@ -259,7 +231,8 @@ const char kScript78[] =
     "DROP TABLE modules\n"
     "<END>";
 
-// The long-text columns MySQL gets as "text not null".
+// The long-text columns that become "text not null" where the database
+// declares them so (MySQL).
 const struct {
   const char* table;
   const char* column;
@@ -381,8 +354,9 @@ bool WriteDciSchedules(db_result_t rows, const char* target) {
 }
 
 const TableRebuild kDciSchedulesRebuild = {
-    "dci_schedules", "SELECT item_id,schedule FROM dci_schedules",
-    kDciSchedulesDdl, true, nullptr, WriteDciSchedules,
+    "dci_schedules",  "SELECT item_id,schedule FROM dci_schedules",
+    kDciSchedulesDdl, true,
+    nullptr,          WriteDciSchedules,
 };
 
 // Writes address_lists back with the community in its key. The new key
@@ -487,11 +461,7 @@ int RebuildOf80To81(const TableRebuild& rebuild) {
 int Migrate63To64() { return RunStep(kStep63To64, 64); }
 
 int Migrate64To65() {
-  if (g_nDbSyntax < 0 || g_nDbSyntax >= SYNTAX_COUNT) {
-    printf("INTERNAL ERROR: Unknown database syntax %d\n", g_nDbSyntax);
-    return FinishStep(65);
-  }
-  const CommunityWidening& change = kCommunityWidening[g_nDbSyntax];
+  const CommunityWidening& change = CurrentDialect().community_widening;
   if (change.statement != nullptr && change.fallback_script != nullptr) {
     if (g_bShowQueries) EchoQuery(change.statement);
     if (!DBQuery(g_hDbConnection, change.statement)) {
@@ -540,7 +510,7 @@ int Migrate77To78() { return RunStep(kStep77To78, 78); }
 
 int Migrate78To79() {
   CHECK_STEP(RunScript(kScript78));
-  if (g_nDbSyntax == SYNTAX_MYSQL) {
+  if (CurrentDialect().Has(Dialect::kLongTextNotNull)) {
     // The columns were added nullable: a NULL would refuse "not null", so it
     // becomes the empty value first.
     std::string script;

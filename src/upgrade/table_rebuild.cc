@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "db/dialect.h"
 #include "db/exec.h"
 #include "upgrade/schema_ops.h"
 #include "upgrade/step_resume.h"
@@ -45,7 +46,8 @@ RebuildOutcome RebuildInTransaction(const TableRebuild& r) {
   db_result_t rows = ExecSelect(r.select);
   if (rows == nullptr) return kRowsUnread;
   std::string drop = std::string("DROP TABLE ") + r.table;
-  if (StepMustStop(ExecDdl(drop.c_str())) || StepMustStop(Create(r, r.create)) ||
+  if (StepMustStop(ExecDdl(drop.c_str())) ||
+      StepMustStop(Create(r, r.create)) ||
       (r.index != nullptr && StepMustStop(ExecDdl(r.index)))) {
     DBFreeResult(rows);
     return kRebuildStopped;
@@ -88,6 +90,7 @@ RebuildOutcome RebuildBySwap(const TableRebuild& r) {
 }  // namespace
 
 RebuildOutcome RebuildTable(const TableRebuild& rebuild) {
-  if (g_nDbSyntax == SYNTAX_MYSQL) return RebuildBySwap(rebuild);
+  if (CurrentDialect().Has(Dialect::kRebuildBySwap))
+    return RebuildBySwap(rebuild);
   return RebuildInTransaction(rebuild);
 }
