@@ -307,7 +307,7 @@ int RunInBatches(const UpgradeStep& step, const NodeWork& work,
     } else {
       g_answer = AskYesNo() ? 1 : 0;
     }
-    if (g_answer == 0) return step.procedure();
+    if (g_answer == 0) return PerformUpgradeStep(step);
   }
   std::vector<int> ids;
   if (ReadNodeIds(work, &ids)) {
@@ -342,7 +342,7 @@ int RunInBatches(const UpgradeStep& step, const NodeWork& work,
     return 0;
   }
   g_work_done = true;
-  int result = step.procedure();
+  int result = PerformUpgradeStep(step);
   if (result == 0) return 0;
   if (mark.row && !RemoveResumeMark()) return 0;
   return result;
@@ -363,14 +363,14 @@ bool RunNodeWork(const NodeWork& work) {
 
 int RunStepWithNodeWork(const UpgradeStep& step) {
   const NodeWork* work = FindNodeWork(step.fromVersion);
-  if (work == nullptr || LockBudget() <= 0) return step.procedure();
+  if (work == nullptr || LockBudget() <= 0) return PerformUpgradeStep(step);
   BatchMark mark;
   if (!ReadBatchMark(step.fromVersion, &mark)) return 0;
   if (!mark.here) {
     int64_t count = CountNodes(*work);
     if (count < 0 ||
         static_cast<uint64_t>(count) <= NodeTablesPerTransaction()) {
-      return step.procedure();
+      return PerformUpgradeStep(step);
     }
   }
   return RunInBatches(step, *work, mark);

@@ -225,7 +225,7 @@ int RunResumableStep(const UpgradeStep& step) {
   journal.version = step.fromVersion;
   if (!ReadMark(&journal)) return 0;
   JournalScope scope(&journal);
-  int result = step.procedure();
+  int result = PerformUpgradeStep(step);
   if (result == 0) return 0;
   if (StepReplaying()) {
     // The version statement was among what was passed over.

@@ -46,8 +46,7 @@ RebuildOutcome RebuildInTransaction(const TableRebuild& r) {
   db_result_t rows = ExecSelect(r.select);
   if (rows == nullptr) return kRowsUnread;
   std::string drop = std::string("DROP TABLE ") + r.table;
-  if (StepMustStop(ExecDdl(drop.c_str())) ||
-      StepMustStop(Create(r, r.create)) ||
+  if (StepMustStop(ExecDdl(drop.c_str())) || StepMustStop(Create(r, r.create)) ||
       (r.index != nullptr && StepMustStop(ExecDdl(r.index)))) {
     DBFreeResult(rows);
     return kRebuildStopped;
@@ -89,8 +88,15 @@ RebuildOutcome RebuildBySwap(const TableRebuild& r) {
 
 }  // namespace
 
+bool RebuildStepTable(const TableRebuild& rebuild) {
+  RebuildOutcome outcome = RebuildTable(rebuild);
+  return outcome == kRebuilt ||
+         (outcome == kRowsUnread && g_bContinueOnError);
+}
+
 RebuildOutcome RebuildTable(const TableRebuild& rebuild) {
-  if (CurrentDialect().Has(Dialect::kRebuildBySwap))
+  if (CurrentDialect().Has(Dialect::kRebuildBySwap)) {
     return RebuildBySwap(rebuild);
+  }
   return RebuildInTransaction(rebuild);
 }
