@@ -11,6 +11,7 @@
 #include "check/node_repairs.h"
 #include "check/stage_report.h"
 #include "check/stages.h"
+#include "db/dialect.h"
 #include "db/exec.h"
 #include "db/progress.h"
 #include "front/globals.h"
@@ -44,9 +45,8 @@ class ExistingNodeTables {
  private:
   void Read() {
     read_ = true;
-    const char* query = TableListQuery(g_nDbSyntax);
     db_result_t result =
-        query != nullptr ? DBSelect(g_hDbConnection, query) : nullptr;
+        DBSelect(g_hDbConnection, CurrentDialect().table_list_query);
     if (result == nullptr) return;
     for (int i = 0; i < DBGetNumRows(result); i++) {
       std::string name = DBGetFieldString(result, i, 0);

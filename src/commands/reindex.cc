@@ -2,8 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "db/driver/syntax.h"
+#include "db/dialect.h"
 #include "db/exec.h"
 #include "db/lock.h"
 #include "front/globals.h"
@@ -19,27 +20,10 @@ const ReindexEntry g_reindexList[] = {
     {"idx_address_lists_list_type", "address_lists", "list_type"},
     {nullptr, nullptr, nullptr}};
 
-namespace {
-
-// How each syntax drops an index: MySQL and SQL Server name the table too.
-const char* const kDropIndexFormat[SYNTAX_COUNT] = {
-    "DROP INDEX %s ON %s",  // MySQL
-    "DROP INDEX %s",        // PostgreSQL
-    "DROP INDEX %s ON %s",  // Microsoft SQL Server
-    "DROP INDEX %s",        // Oracle
-    "DROP INDEX %s",        // SQLite
-};
-
-}  // namespace
-
 bool RecreateIndex(const char* index, const char* table, const char* column) {
   printf("Reindexing table %s by (%s)...\n", table, column);
-  const char* drop_format = (g_nDbSyntax >= 0 && g_nDbSyntax < SYNTAX_COUNT)
-                                ? kDropIndexFormat[g_nDbSyntax]
-                                : "DROP INDEX %s";
+  DBQuery(g_hDbConnection, DropIndexStatement(index, table, false).c_str());
   char query[1024];
-  snprintf(query, sizeof query, drop_format, index, table);
-  DBQuery(g_hDbConnection, query);
   snprintf(query, sizeof query, "CREATE INDEX %s ON %s(%s)", index, table,
            column);
   return ExecQuery(query);
@@ -48,8 +32,10 @@ bool RecreateIndex(const char* index, const char* table, const char* column) {
 void DoReindex() {
   if (!CheckSchemaAndLock()) return;
   for (const ReindexEntry* e = g_reindexList; e->index != nullptr; e++) {
-    // The raw_dci_values index is not rebuilt on Oracle.
-    if (g_nDbSyntax == SYNTAX_ORACLE && e == g_reindexList) continue;
+    if (e == g_reindexList &&
+        CurrentDialect().Has(Dialect::kReindexSkipsRawValues)) {
+      continue;
+    }
     RecreateIndex(e->index, e->table, e->column);
   }
   printf("Database reindexing complete.\n");

@@ -6,7 +6,7 @@
 struct CommandEntry {
   const char* word;     // compared exactly, case-sensitively
   bool needs_argument;  // the word after it is a file
-  bool needs_syntax;    // g_nDbSyntax must be known before it runs
+  bool needs_syntax;    // the database syntax must be known before it runs
   void (*handler)(const char* argument);  // argument is null when unused
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/console.h"
+#include "db/dialect.h"
 #include "db/exec.h"
 #include "db/lock.h"
 #include "db/lock_budget.h"
@@ -51,8 +52,7 @@ bool CommitAndBeginAgain() { return CommitClearing() && BeginClearing(); }
 }  // namespace
 
 bool DropNodeDataTables() {
-  const char* list = TableListQuery(g_nDbSyntax);
-  db_result_t result = list != nullptr ? ExecSelect(list) : nullptr;
+  db_result_t result = ExecSelect(CurrentDialect().table_list_query);
   if (result == nullptr) return GoOnAfterFailure();
   std::vector<std::string> tables;
   for (int i = 0; i < DBGetNumRows(result); i++) {

@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-#include "db/driver/syntax.h"
-
 namespace {
 
 // MySQL 5.5 and later, and MariaDB, refuse the old table option TYPE=.
@@ -20,8 +18,8 @@ const TableOptionForm kTableOptionForms[] = {
 
 }  // namespace
 
-std::string RewriteDdl(const std::string& statement, int syntax) {
-  if (syntax != SYNTAX_MYSQL) return statement;
+std::string RewriteDdl(const std::string& statement, const Dialect& dialect) {
+  if (!dialect.Has(Dialect::kEngineOptionForm)) return statement;
   size_t at = statement.find_first_not_of(' ');
   if (at == std::string::npos ||
       strncasecmp(statement.c_str() + at, "CREATE TABLE ", 13) != 0) {

@@ -6,9 +6,13 @@
 
 #include <string>
 
-// Returns statement in the form the database of syntax code `syntax`
-// needs: on MySQL the table options of a CREATE TABLE in the ENGINE= form;
-// everything else unchanged.
-std::string RewriteDdl(const std::string& statement, int syntax);
+#include "db/dialect.h"
+
+// Returns statement in the form the database of dialect needs (by default
+// the connected one): the table options of a CREATE TABLE in the ENGINE=
+// form where the database takes no other (MySQL); everything else
+// unchanged.
+std::string RewriteDdl(const std::string& statement,
+                       const Dialect& dialect = CurrentDialect());
 
 #endif  // SCHEMON_UPGRADE_DIALECT_DDL_H_

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/console.h"
+#include "db/dialect.h"
 #include "db/exec.h"
 #include "db/lock_budget.h"
 #include "db/progress.h"
@@ -151,13 +152,11 @@ class NodeRunner {
       return true;
     }
     if (!catalog_read_) {
-      const char* query = TableListQuery(g_nDbSyntax);
+      const char* query = CurrentDialect().table_list_query;
       char error[DBERR_BUFFER_SIZE] = "";
-      db_result_t result = query != nullptr
-                               ? DBSelectEx(g_hDbConnection, query, error)
-                               : nullptr;
+      db_result_t result = DBSelectEx(g_hDbConnection, query, error);
       if (result == nullptr) {
-        PrintQueryError(error, query != nullptr ? query : "");
+        PrintQueryError(error, query);
         return false;
       }
       for (int i = 0, rows = DBGetNumRows(result); i < rows; i++) {
@@ -308,7 +307,7 @@ int RunInBatches(const UpgradeStep& step, const NodeWork& work,
     } else {
       g_answer = AskYesNo() ? 1 : 0;
     }
-    if (g_answer == 0) return step.procedure();
+    if (g_answer == 0) return PerformUpgradeStep(step);
   }
   std::vector<int> ids;
   if (ReadNodeIds(work, &ids)) {
@@ -343,7 +342,7 @@ int RunInBatches(const UpgradeStep& step, const NodeWork& work,
     return 0;
   }
   g_work_done = true;
-  int result = step.procedure();
+  int result = PerformUpgradeStep(step);
   if (result == 0) return 0;
   if (mark.row && !RemoveResumeMark()) return 0;
   return result;
@@ -364,14 +363,14 @@ bool RunNodeWork(const NodeWork& work) {
 
 int RunStepWithNodeWork(const UpgradeStep& step) {
   const NodeWork* work = FindNodeWork(step.fromVersion);
-  if (work == nullptr || LockBudget() <= 0) return step.procedure();
+  if (work == nullptr || LockBudget() <= 0) return PerformUpgradeStep(step);
   BatchMark mark;
   if (!ReadBatchMark(step.fromVersion, &mark)) return 0;
   if (!mark.here) {
     int64_t count = CountNodes(*work);
     if (count < 0 ||
         static_cast<uint64_t>(count) <= NodeTablesPerTransaction()) {
-      return step.procedure();
+      return PerformUpgradeStep(step);
     }
   }
   return RunInBatches(step, *work, mark);

@@ -74,10 +74,10 @@ bool RunNodeWork(const NodeWork& work);
 // per-node work (see FindNodeWork) and the database's lock budget is too
 // small for it (or a mark says an interrupted run did part of it in
 // batches), the work is done first in batches, each committed with its
-// mark, and the step's procedure then runs in the last transaction with
-// its per-node loop left out; the mark is removed there. Otherwise the
-// procedure runs alone. Returns the step's result; 0 also when a batch,
-// its mark or its commit failed (reported).
+// mark, and the step (PerformUpgradeStep) then runs in the last
+// transaction with its per-node loop left out; the mark is removed there.
+// Otherwise the step runs alone. Returns the step's result; 0 also when a
+// batch, its mark or its commit failed (reported).
 int RunStepWithNodeWork(const UpgradeStep& step);
 
 // Returns the per-node work of the step from `version`, or null.

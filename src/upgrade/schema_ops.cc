@@ -13,19 +13,10 @@
 #include "front/runtime/runtime.h"
 #include "upgrade/dialect_ddl.h"
 
-const char* const g_apszSqlTypes[SYNTAX_COUNT][2] = {
-    {"text", "bigint"},         // MySQL
-    {"varchar", "bigint"},      // PostgreSQL
-    {"text", "bigint"},         // Microsoft SQL Server
-    {"clob", "number(20)"},     // Oracle
-    {"varchar", "number(20)"},  // SQLite
-};
-
 void ReplaceTypeMarkers(char* text) {
-  int syntax = (g_nDbSyntax >= 0 && g_nDbSyntax < SYNTAX_COUNT) ? g_nDbSyntax
-                                                                : SYNTAX_MYSQL;
-  TranslateStr(text, "$SQL:TEXT", g_apszSqlTypes[syntax][0]);
-  TranslateStr(text, "$SQL:INT64", g_apszSqlTypes[syntax][1]);
+  const char* const* type_names = CurrentDialect().type_names;
+  TranslateStr(text, "$SQL:TEXT", type_names[0]);
+  TranslateStr(text, "$SQL:INT64", type_names[1]);
 }
 
 namespace {
@@ -34,7 +25,7 @@ namespace {
 std::string PrepareStatement(const char* text) {
   std::vector<char> buffer(text, text + strlen(text) + 1);
   ReplaceTypeMarkers(buffer.data());
-  return RewriteDdl(buffer.data(), g_nDbSyntax);
+  return RewriteDdl(buffer.data());
 }
 
 }  // namespace
@@ -47,7 +38,7 @@ bool RunScript(const char* script) {
     char* end = strchr(line, '\n');
     if (end != nullptr) *end = 0;
     if (strcmp(line, "<END>") == 0) return true;
-    std::string statement = RewriteDdl(line, g_nDbSyntax);
+    std::string statement = RewriteDdl(line);
     if (!RunQuery(statement.c_str(), true) && !g_bContinueOnError) {
       return false;
     }
@@ -62,10 +53,11 @@ bool AddTable(const char* ddl) {
   std::vector<char> buffer(ddl, ddl + strlen(ddl) + 1);
   ReplaceTypeMarkers(buffer.data());
   std::string statement = buffer.data();
-  if (g_nDbSyntax == SYNTAX_MYSQL && g_pszTableOptions != nullptr) {
+  if (CurrentDialect().Has(Dialect::kTakesTableOptions) &&
+      g_pszTableOptions != nullptr) {
     statement += g_pszTableOptions;
   }
-  statement = RewriteDdl(statement, g_nDbSyntax);
+  statement = RewriteDdl(statement);
   return ExecQuery(statement.c_str());
 }
 
@@ -99,28 +91,11 @@ int g_nConvertBatchRows = 1000;
 
 namespace {
 
-// How each database limits a select to its first rows: text before the
-// column list and text after ORDER BY, each taking the row count.
-struct RowLimitForm {
-  const char* head;
-  const char* tail;
-};
-const RowLimitForm kRowLimitForms[SYNTAX_COUNT] = {
-    {"", " LIMIT %d"},                  // MySQL
-    {"", " LIMIT %d"},                  // PostgreSQL
-    {"TOP %d ", ""},                    // Microsoft SQL Server
-    {"", " FETCH FIRST %d ROWS ONLY"},  // Oracle
-    {"", " LIMIT %d"},                  // SQLite
-};
-
 // Builds the select of one batch: the rows holding "#" in key order, after
 // the key *after when it is set.
 std::string BatchSelect(const char* table, const char* key_column,
                         const char* column, const int64_t* after) {
-  const RowLimitForm& limit =
-      kRowLimitForms[(g_nDbSyntax >= 0 && g_nDbSyntax < SYNTAX_COUNT)
-                         ? g_nDbSyntax
-                         : SYNTAX_MYSQL];
+  const RowLimitForm& limit = CurrentDialect().row_limit;
   String select;
   select.addFormattedString("SELECT ");
   select.addFormattedString(limit.head, g_nConvertBatchRows);
@@ -163,14 +138,8 @@ class ConversionProgress {
 bool ConvertEscapedColumn(const char* table, const char* key_column,
                           const char* column) {
   String query;
-  if (g_nDbSyntax == SYNTAX_MSSQL) {
-    query.addFormattedString(
-        "UPDATE %s SET %s='' WHERE CAST(%s AS nvarchar(max))=N'#00'", table,
-        column, column);
-  } else {
-    query.addFormattedString("UPDATE %s SET %s='' WHERE %s='#00'", table,
-                             column, column);
-  }
+  query.addFormattedString(CurrentDialect().clear_empty_marker, table, column,
+                           column);
   if (!ExecQuery(query.str().c_str())) return false;
 
   // The rows are read in batches in key order, so that memory stays bounded
@@ -283,17 +252,6 @@ bool SetSchemaVersion(int version) {
         version);
   }
   return ExecQuery(query);
-}
-
-const char* StatementForSyntax(const SyntaxStatement& statement) {
-  if (g_nDbSyntax < 0 || g_nDbSyntax >= SYNTAX_COUNT) return nullptr;
-  return statement.forms[g_nDbSyntax];
-}
-
-bool RunForSyntax(const SyntaxStatement& statement) {
-  const char* form = StatementForSyntax(statement);
-  if (form == nullptr) return true;
-  return ExecQuery(PrepareStatement(form).c_str());
 }
 
 bool ExecDdl(const char* statement) {

@@ -6,16 +6,12 @@
 #ifndef SCHEMON_UPGRADE_SCHEMA_OPS_H_
 #define SCHEMON_UPGRADE_SCHEMA_OPS_H_
 
-#include "db/driver/syntax.h"
-#include "db/exec.h"  // the steps run their own statements with ExecQuery
+#include "db/dialect.h"  // the type names and per-database statements
+#include "db/exec.h"     // the steps run their own statements with ExecQuery
 #include "front/globals.h"
 
-// Column type names by syntax code: [syntax][0] replaces "$SQL:TEXT",
-// [syntax][1] replaces "$SQL:INT64". No name is longer than its marker.
-extern const char* const g_apszSqlTypes[SYNTAX_COUNT][2];
-
-// Replaces the type markers of text in place for g_nDbSyntax ("$SQL:TEXT"
-// first, then "$SQL:INT64").
+// Replaces the type markers of text in place with the type names of the
+// connected database ("$SQL:TEXT" first, then "$SQL:INT64").
 void ReplaceTypeMarkers(char* text);
 
 // Runs a script: one statement per line, separated by a line feed, ended by
@@ -67,21 +63,6 @@ bool MoveVariableToMetadata(const char* old_name, const char* new_name);
 // Writes the new schema version: into config's DBFormatVersion for versions
 // up to 86, into metadata's SchemaVersion from 87 on.
 bool SetSchemaVersion(int version);
-
-// One statement in the form each database needs, indexed by syntax code
-// (SYNTAX_MYSQL ... SYNTAX_SQLITE). A null form means that database needs no
-// statement for it. Steps keep their per-database statements and their
-// dialect substitutes in tables of these, one table per difference.
-struct SyntaxStatement {
-  const char* forms[SYNTAX_COUNT];
-};
-
-// Returns the form for g_nDbSyntax, or null when that database needs none.
-const char* StatementForSyntax(const SyntaxStatement& statement);
-
-// Runs the form for g_nDbSyntax with ExecQuery (the markers replaced);
-// returns true at once when that database needs no statement.
-bool RunForSyntax(const SyntaxStatement& statement);
 
 // True when a step must stop after an operation with result ok: it failed
 // and -X is not set.

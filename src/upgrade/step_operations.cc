@@ -22,9 +22,9 @@ bool RunOperation(const StepOperation& op) {
   return false;
 }
 
-bool RunOperations(const StepOperation* ops, size_t count) {
-  for (size_t i = 0; i < count; i++) {
-    if (StepMustStop(RunOperation(ops[i]))) return false;
+bool RunOperations(const StepOperations& ops) {
+  for (const StepOperation& op : ops) {
+    if (StepMustStop(RunOperation(op))) return false;
   }
   return true;
 }

@@ -1,11 +1,12 @@
 // The operations upgrade steps are written as data: one StepOperation per
 // schema change (script, table, DDL statement, server variable, column
-// conversion, move to metadata, plain statement), the constructors the step
-// tables use, and the runners that perform a table under the step guard.
+// conversion, move to metadata, plain statement), the constructors the
+// operation lists use, and the runner that performs a list under the step
+// guard.
 #ifndef SCHEMON_UPGRADE_STEP_OPERATIONS_H_
 #define SCHEMON_UPGRADE_STEP_OPERATIONS_H_
 
-#include <cstddef>
+#include <initializer_list>
 
 #include "upgrade/schema_ops.h"
 
@@ -68,28 +69,17 @@ constexpr StepOperation Variable(const char* name, const char* value,
       StepOperation::kServerVariable, name, value, nullptr, visible, restart};
 }
 
+// The operations of a step (or of one part of a step), in the order they
+// run. Written as a braced list of the constructors above; a list defined
+// at namespace scope keeps its operations for the whole run.
+using StepOperations = std::initializer_list<StepOperation>;
+
 // Performs one operation with the schema operation its kind names and
 // returns that operation's result (false for an unknown kind).
 bool RunOperation(const StepOperation& op);
 
-// Performs count operations in order. Returns false as soon as one failed
+// Performs the operations in order. Returns false as soon as one failed
 // and -X is not set (the step must then end with failure), true otherwise.
-bool RunOperations(const StepOperation* ops, size_t count);
-
-// RunOperations over a whole table.
-template <size_t N>
-bool RunOperations(const StepOperation (&ops)[N]) {
-  return RunOperations(ops, N);
-}
-
-// Runs a whole step: its operations in order, each guarded, then the
-// statement that writes new_version. Returns 1 on success and 0 when an
-// operation or the version statement failed and -X is not set.
-template <size_t N>
-int RunStep(const StepOperation (&ops)[N], int new_version) {
-  if (!RunOperations(ops, N)) return 0;
-  CHECK_STEP(SetSchemaVersion(new_version));
-  return 1;
-}
+bool RunOperations(const StepOperations& ops);
 
 #endif  // SCHEMON_UPGRADE_STEP_OPERATIONS_H_

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "db/dialect.h"
 #include "db/exec.h"
 #include "db/exec_series.h"
 #include "front/globals.h"
@@ -218,12 +219,13 @@ bool StepReplaying() {
 }
 
 int RunResumableStep(const UpgradeStep& step) {
-  if (g_nDbSyntax != SYNTAX_MYSQL) return RunStepWithNodeWork(step);
+  if (!CurrentDialect().Has(Dialect::kResumeJournal))
+    return RunStepWithNodeWork(step);
   Journal journal;
   journal.version = step.fromVersion;
   if (!ReadMark(&journal)) return 0;
   JournalScope scope(&journal);
-  int result = step.procedure();
+  int result = PerformUpgradeStep(step);
   if (result == 0) return 0;
   if (StepReplaying()) {
     // The version statement was among what was passed over.

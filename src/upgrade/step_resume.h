@@ -14,16 +14,17 @@
 // "<version>:<ordinal>:<fingerprint of that DDL statement>".
 extern const char kResumeMarkVariable[];
 
-// Runs step's procedure inside the transaction the caller began. On MySQL
+// Performs step (its procedure and its version statement, see
+// PerformUpgradeStep) inside the transaction the caller began. On MySQL
 // every statement of the step goes through the mark: statements that an
 // interrupted run of the same step committed are not sent again, and a DDL
 // statement that the database refuses is compared with it (see LookAtDdl):
 // when what the statement makes is already there the refusal is passed
 // over, and an object of another shape fails the statement with a report
-// of what differs. After a procedure that succeeded the mark is removed in
-// the same transaction. Elsewhere the procedure runs alone, or after its
-// per-node work in batches where the lock table needs them (see
-// RunStepWithNodeWork). Returns the procedure's result; 0 also when the
+// of what differs. After a step that succeeded the mark is removed in the
+// same transaction. Elsewhere the step runs alone, or after its per-node
+// work in batches where the lock table needs them (see
+// RunStepWithNodeWork). Returns the step's result; 0 also when the
 // mark could not be read, written or removed, or when the step ended
 // before it reached the statement its interrupted run stopped at
 // (reported).

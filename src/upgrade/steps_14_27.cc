@@ -1,9 +1,9 @@
 // Upgrade steps 14 to 27: the oldest schema changes, from the first event
 // definitions to the move of the common object properties into
-// object_properties. Most steps are a script and a version statement; the
-// conversions (event policy re-keyed, node flags folded into a bit mask, raw
-// values filled, per-node index commands renumbered, object properties
-// moved) are plain functions below the scripts.
+// object_properties. Most steps are operations, mostly a script; the
+// conversions (event policy re-keyed, node flags folded into a bit mask,
+// per-node indexes made, index commands renumbered, object properties
+// moved) are step procedures, with their helpers above them.
 
 #include <cctype>
 #include <cinttypes>
@@ -25,6 +25,7 @@
 #include "upgrade/dialect_ddl.h"
 #include "upgrade/node_work.h"
 #include "upgrade/schema_ops.h"
+#include "upgrade/statement_prefixes.h"
 #include "upgrade/step_operations.h"
 #include "upgrade/step_resume.h"
 #include "upgrade/steps.h"
@@ -39,13 +40,6 @@ namespace {
 // sets the real mail server after the upgrade.
 #define LOCAL_HOST_NAME "localhost"
 #define LOCAL_MAILBOX "postmaster@" LOCAL_HOST_NAME
-
-#define OLD_EVENT_INSERT                                                   \
-  "INSERT INTO events (event_id,name,severity,flags,message,description) " \
-  "VALUES ("
-#define EVENT_INSERT                                                     \
-  "INSERT INTO event_cfg (event_code,event_name,severity,flags,message," \
-  "description) VALUES ("
 
 // The description of the data collection threshold events.
 #define THRESHOLD_EVENT_DESCRIPTION                                         \
@@ -79,9 +73,9 @@ const char kScript14To15[] =
     "',1,0)\n"
     "INSERT INTO config (var_name,var_value,is_visible,need_server_restart) "
     "VALUES ('SMTPFromAddr','" LOCAL_MAILBOX "',1,0)\n" OLD_EVENT_INSERT
-    "4003,'DC_AGENT_RESTARTED',0,1,'Orvane agent was restarted within last 5 "
+    "(4003,'DC_AGENT_RESTARTED',0,1,'Orvane agent was restarted within last 5 "
     "minutes'," THRESHOLD_EVENT_DESCRIPTION ")\n" OLD_EVENT_INSERT
-    "4004,'DC_SERVICE_NOT_RUNNING',3,1,'Service #22%6#22 is not "
+    "(4004,'DC_SERVICE_NOT_RUNNING',3,1,'Service #22%6#22 is not "
     "running'," THRESHOLD_EVENT_DESCRIPTION
     ")\n"
     "UPDATE events SET description='Generated when threshold value reached "
@@ -96,23 +90,17 @@ const char kScript14To15[] =
     "<END>";
 
 const char kScript15To16[] = OLD_EVENT_INSERT
-    "4005,'DC_MAILBOX_TOO_LARGE',1,1,'Mailbox #22%6#22 exceeds size limit "
+    "(4005,'DC_MAILBOX_TOO_LARGE',1,1,'Mailbox #22%6#22 exceeds size limit "
     "(allowed size: %3; actual size: %4)'," THRESHOLD_EVENT_DESCRIPTION
     ")\n" OLD_EVENT_INSERT
-    "4006,'DC_AGENT_VERSION_CHANGE',0,1,'Orvane agent version was changed "
+    "(4006,'DC_AGENT_VERSION_CHANGE',0,1,'Orvane agent version was changed "
     "from %3 to %4'," THRESHOLD_EVENT_DESCRIPTION ")\n" OLD_EVENT_INSERT
-    "4007,'DC_HOSTNAME_CHANGE',1,1,'Host name was changed from %3 to "
+    "(4007,'DC_HOSTNAME_CHANGE',1,1,'Host name was changed from %3 to "
     "%4'," THRESHOLD_EVENT_DESCRIPTION ")\n" OLD_EVENT_INSERT
-    "4008,'DC_FILE_CHANGE',1,1,'File #22%6#22 was "
+    "(4008,'DC_FILE_CHANGE',1,1,'File #22%6#22 was "
     "changed'," THRESHOLD_EVENT_DESCRIPTION
     ")\n"
     "<END>";
-
-#define TRAP_INSERT \
-  "INSERT INTO snmp_trap_cfg (trap_id,snmp_oid,event_id,description) VALUES ("
-#define TRAP_PARAMETER_INSERT                                            \
-  "INSERT INTO snmp_trap_pmap (trap_id,parameter,snmp_oid,description) " \
-  "VALUES ("
 
 const char kScript16To17[] =
     "DROP TABLE locks\n"
@@ -122,38 +110,38 @@ const char kScript16To17[] =
     "CREATE TABLE snmp_trap_pmap (trap_id integer not null,parameter integer "
     "not null,snmp_oid varchar(255),description varchar(255),PRIMARY "
     "KEY(trap_id,parameter))\n" OLD_EVENT_INSERT
-    "500,'SNMP_UNMATCHED_TRAP',0,1,'SNMP trap received: %1 (Parameters: "
+    "(500,'SNMP_UNMATCHED_TRAP',0,1,'SNMP trap received: %1 (Parameters: "
     "%2)','Generated when system receives an SNMP trap without match in trap "
     "configuration table.#0D#0AParameters:#0D#0A   1) SNMP trap OID#0D#0A   "
     "2) Trap parameters')\n" OLD_EVENT_INSERT
-    "501,'SNMP_COLD_START',0,1,'System was cold-started','Generated when "
+    "(501,'SNMP_COLD_START',0,1,'System was cold-started','Generated when "
     "system receives a coldStart SNMP trap.#0D#0AParameters:#0D#0A   1) SNMP "
     "trap OID')\n" OLD_EVENT_INSERT
-    "502,'SNMP_WARM_START',0,1,'System was warm-started','Generated when "
+    "(502,'SNMP_WARM_START',0,1,'System was warm-started','Generated when "
     "system receives a warmStart SNMP trap.#0D#0AParameters:#0D#0A   1) SNMP "
     "trap OID')\n" OLD_EVENT_INSERT
-    "503,'SNMP_LINK_DOWN',3,1,'Link is down','Generated when system receives "
+    "(503,'SNMP_LINK_DOWN',3,1,'Link is down','Generated when system receives "
     "a linkDown SNMP trap.#0D#0AParameters:#0D#0A   1) SNMP trap OID#0D#0A   "
     "2) Interface index')\n" OLD_EVENT_INSERT
-    "504,'SNMP_LINK_UP',0,1,'Link is up','Generated when system receives a "
+    "(504,'SNMP_LINK_UP',0,1,'Link is up','Generated when system receives a "
     "linkUp SNMP trap.#0D#0AParameters:#0D#0A   1) SNMP trap OID#0D#0A   2) "
     "Interface index')\n" OLD_EVENT_INSERT
-    "505,'SNMP_AUTH_FAILURE',1,1,'SNMP authentication failure','Generated "
+    "(505,'SNMP_AUTH_FAILURE',1,1,'SNMP authentication failure','Generated "
     "when system receives an authenticationFailure SNMP "
     "trap.#0D#0AParameters:#0D#0A   1) SNMP trap OID')\n" OLD_EVENT_INSERT
-    "506,'SNMP_EGP_NEIGHBOR_LOSS',1,1,'EGP neighbor loss','Generated when "
+    "(506,'SNMP_EGP_NEIGHBOR_LOSS',1,1,'EGP neighbor loss','Generated when "
     "system receives an egpNeighborLoss SNMP trap.#0D#0AParameters:#0D#0A   "
     "1) SNMP trap OID')\n" TRAP_INSERT
-    "1,'.1.3.6.1.6.3.1.1.5.1',501,'Generic coldStart trap')\n" TRAP_INSERT
-    "2,'.1.3.6.1.6.3.1.1.5.2',502,'Generic warmStart trap')\n" TRAP_INSERT
-    "3,'.1.3.6.1.6.3.1.1.5.3',503,'Generic linkDown trap')\n" TRAP_INSERT
-    "4,'.1.3.6.1.6.3.1.1.5.4',504,'Generic linkUp trap')\n" TRAP_INSERT
-    "5,'.1.3.6.1.6.3.1.1.5.5',505,'Generic authenticationFailure "
+    "(1,'.1.3.6.1.6.3.1.1.5.1',501,'Generic coldStart trap')\n" TRAP_INSERT
+    "(2,'.1.3.6.1.6.3.1.1.5.2',502,'Generic warmStart trap')\n" TRAP_INSERT
+    "(3,'.1.3.6.1.6.3.1.1.5.3',503,'Generic linkDown trap')\n" TRAP_INSERT
+    "(4,'.1.3.6.1.6.3.1.1.5.4',504,'Generic linkUp trap')\n" TRAP_INSERT
+    "(5,'.1.3.6.1.6.3.1.1.5.5',505,'Generic authenticationFailure "
     "trap')\n" TRAP_INSERT
-    "6,'.1.3.6.1.6.3.1.1.5.6',506,'Generic egpNeighborLoss "
+    "(6,'.1.3.6.1.6.3.1.1.5.6',506,'Generic egpNeighborLoss "
     "trap')\n" TRAP_PARAMETER_INSERT
-    "3,1,'.1.3.6.1.2.1.2.2.1.1','Interface index')\n" TRAP_PARAMETER_INSERT
-    "4,1,'.1.3.6.1.2.1.2.2.1.1','Interface index')\n"
+    "(3,1,'.1.3.6.1.2.1.2.2.1.1','Interface index')\n" TRAP_PARAMETER_INSERT
+    "(4,1,'.1.3.6.1.2.1.2.2.1.1','Interface index')\n"
     "<END>";
 
 const char kPolicyEventListDdl[] =
@@ -242,33 +230,30 @@ const char kScript19To20[] =
     "ALTER TABLE nodes ADD poller_node_id integer\n"
     "ALTER TABLE nodes ADD is_ospf integer\n"
     "UPDATE nodes SET poller_node_id=0,is_ospf=0\n" EVENT_INSERT
-    "28,'SYS_NODE_DOWN',4,1,'Node down','Generated when node is not "
+    "(28,'SYS_NODE_DOWN',4,1,'Node down','Generated when node is not "
     "responding to management server.#0D#0AParameters:#0D#0A   No "
     "event-specific parameters')\n" EVENT_INSERT
-    "29,'SYS_NODE_UP',0,1,'Node up','Generated when communication with the "
+    "(29,'SYS_NODE_UP',0,1,'Node up','Generated when communication with the "
     "node re-established.#0D#0AParameters:#0D#0A   No event-specific "
     "parameters')\n" EVENT_INSERT
-    "25,'SYS_SERVICE_DOWN',3,1,'Network service #22%1#22 is not "
+    "(25,'SYS_SERVICE_DOWN',3,1,'Network service #22%1#22 is not "
     "responding','Generated when network service is not responding to "
     "management server as expected.#0D#0AParameters:#0D#0A   1) Service "
     "name#0D#0A   2) Service object ID#0D#0A   3) Service "
     "type')\n" EVENT_INSERT
-    "26,'SYS_SERVICE_UP',0,1,'Network service #22%1#22 returned to "
+    "(26,'SYS_SERVICE_UP',0,1,'Network service #22%1#22 returned to "
     "operational state','Generated when network service responds as "
     "expected after failure.#0D#0AParameters:#0D#0A   1) Service "
     "name#0D#0A   2) Service object ID#0D#0A   3) Service "
     "type')\n" EVENT_INSERT
-    "27,'SYS_SERVICE_UNKNOWN',1,1,'Status of network service #22%1#22 is "
+    "(27,'SYS_SERVICE_UNKNOWN',1,1,'Status of network service #22%1#22 is "
     "unknown','Generated when management server is unable to determine "
     "state of the network service due to agent or server-to-agent "
     "communication failure.#0D#0AParameters:#0D#0A   1) Service "
-    "name#0D#0A   2) Service object ID#0D#0A   3) Service type')\n"
-    "INSERT INTO images "
-    "(image_id,name,file_name_png,file_hash_png,file_name_ico,file_hash_ico) "
-    "VALUES "
+    "name#0D#0A   2) Service object ID#0D#0A   3) Service type')\n" IMAGE_INSERT
     "(12,'Obj.NetworkService','network_service.png','<invalid_hash>','"
-    "network_service.ico','<invalid_hash>')\n"
-    "INSERT INTO default_images (object_class,image_id) VALUES (11,12)\n"
+    "network_service.ico','<invalid_hash>')\n" DEFAULT_IMAGE_INSERT
+    "(11,12)\n"
     "<END>";
 
 const char kNetworkServicesDdl[] =
@@ -280,7 +265,7 @@ const char kNetworkServicesDdl[] =
     "null,PRIMARY KEY(id))";
 
 const char kScript20To21Start[] = EVENT_INSERT
-    "30,'SYS_SMS_FAILURE',1,1,'Unable to send SMS to phone %1','Generated "
+    "(30,'SYS_SMS_FAILURE',1,1,'Unable to send SMS to phone %1','Generated "
     "when server is unable to send SMS.#0D#0AParameters:#0D#0A   1) Phone "
     "number')\n"
     "ALTER TABLE nodes ADD node_flags integer\n"
@@ -297,12 +282,12 @@ const char kScript20To21End[] =
     "<END>";
 
 const char kScript21To22[] = EVENT_INSERT
-    "4009,'DC_HDD_TEMP_WARNING',1,1,'Temperature of hard disk %6 is above "
+    "(4009,'DC_HDD_TEMP_WARNING',1,1,'Temperature of hard disk %6 is above "
     "warning level of %3 (current: %4)'," THRESHOLD_EVENT_DESCRIPTION
     ")\n" EVENT_INSERT
-    "4010,'DC_HDD_TEMP_MAJOR',3,1,'Temperature of hard disk %6 is above %3 "
+    "(4010,'DC_HDD_TEMP_MAJOR',3,1,'Temperature of hard disk %6 is above %3 "
     "(current: %4)'," THRESHOLD_EVENT_DESCRIPTION ")\n" EVENT_INSERT
-    "4011,'DC_HDD_TEMP_CRITICAL',4,1,'Temperature of hard disk %6 is above "
+    "(4011,'DC_HDD_TEMP_CRITICAL',4,1,'Temperature of hard disk %6 is above "
     "critical level of %3 (current: %4)'," THRESHOLD_EVENT_DESCRIPTION
     ")\n"
     "<END>";
@@ -362,25 +347,27 @@ const char kScript26To27[] =
     "DELETE FROM config WHERE var_name='ServiceRootImageId'\n"
     "DELETE FROM config WHERE var_name='TemplateRootObjectName'\n"
     "DELETE FROM config WHERE var_name='TemplateRootImageId'\n" EVENT_INSERT
-    "31,'SYS_SNMP_OK',0,1,'Connectivity with SNMP agent restored','Generated "
+    "(31,'SYS_SNMP_OK',0,1,'Connectivity with SNMP agent restored','Generated "
     "when connectivity with node#27s SNMP agent restored.#0D#0AParameters:"
     "#0D#0A   No message-specific parameters')\n" EVENT_INSERT
-    "32,'SYS_AGENT_OK',0,1,'Connectivity with native agent "
+    "(32,'SYS_AGENT_OK',0,1,'Connectivity with native agent "
     "restored','Generated when connectivity with node#27s native agent "
     "restored.#0D#0AParameters:#0D#0A   No message-specific parameters')\n"
     "<END>";
 
+}  // namespace
+
 // The steps that are only operations, run in order before the version
 // statement. Server variables keep any value already stored.
-const StepOperation kStep14To15[] = {
+const StepOperations kStep14To15 = {
     Script(kScript14To15),
 };
 
-const StepOperation kStep15To16[] = {
+const StepOperations kStep15To16 = {
     Script(kScript15To16),
 };
 
-const StepOperation kStep16To17[] = {
+const StepOperations kStep16To17 = {
     Script(kScript16To17),
     Variable("DBLockStatus", "UNLOCKED", 0, 1),
     Variable("DBLockInfo", "", 0, 0),
@@ -390,38 +377,40 @@ const StepOperation kStep16To17[] = {
     Variable("SMTPFromAddr", LOCAL_MAILBOX, 1, 0),
 };
 
-const StepOperation kStep18To19[] = {
+const StepOperations kStep18To19 = {
     Script(kScript18To19),
     Table(kAgentPkgDdl),
 };
 
-const StepOperation kStep19To20[] = {
+const StepOperations kStep19To20 = {
     Script(kScript19To20),
     Table(kNetworkServicesDdl),
 };
 
-// The server variables that close step 20 to 21, after its conversions.
-const StepOperation kVariables20To21[] = {
-    Variable("NumberOfStatusPollers", "10", 1, 1),
-    Variable("NumberOfConfigurationPollers", "4", 1, 1),
-    Variable("IDataIndexCreationCommand", IDATA_ITEM_INDEX, 0, 1),
-};
-
-const StepOperation kStep21To22[] = {
+const StepOperations kStep21To22 = {
     Script(kScript21To22),
     Variable("SMSDriver", "<none>", 1, 1),
     Variable("AgentUpgradeWaitTime", "600", 1, 0),
     Variable("NumberOfUpgradeThreads", "10", 1, 0),
 };
 
-const StepOperation kStep22To23[] = {
+const StepOperations kStep22To23 = {
     Script(kScript22To23),
 };
 
-const StepOperation kStep23To24[] = {
+const StepOperations kStep23To24 = {
     Table(kRawDciValuesDdl),
     Ddl(RAW_VALUES_ITEM_INDEX),
     Query(kFillRawValues),
+};
+
+namespace {
+
+// The server variables that close step 20 to 21, after its conversions.
+const StepOperations kStep20To21Variables = {
+    Variable("NumberOfStatusPollers", "10", 1, 1),
+    Variable("NumberOfConfigurationPollers", "4", 1, 1),
+    Variable("IDataIndexCreationCommand", IDATA_ITEM_INDEX, 0, 1),
 };
 
 // The old node flag columns and their bits in node_flags; 0x20 is not used.
@@ -467,10 +456,8 @@ const size_t kMaxObjectName = 63;
 
 // Runs a DDL text formatted with the long-text type of the database.
 bool ExecDdlWithTextType(const char* format) {
-  int syntax = (g_nDbSyntax >= 0 && g_nDbSyntax < SYNTAX_COUNT) ? g_nDbSyntax
-                                                                : SYNTAX_MYSQL;
   char ddl[4096];
-  snprintf(ddl, sizeof(ddl), format, g_apszSqlTypes[syntax][0]);
+  snprintf(ddl, sizeof(ddl), format, CurrentDialect().type_names[0]);
   return ExecDdl(ddl);
 }
 
@@ -479,18 +466,18 @@ void AppendNodeIndex(const char* format, int id,
                      std::vector<NodeStatement>* out) {
   char query[256];
   snprintf(query, sizeof(query), format, id, id);
-  out->push_back({NodeStatement::kGuarded, RewriteDdl(query, g_nDbSyntax)});
+  out->push_back({NodeStatement::kGuarded, RewriteDdl(query)});
 }
 
 void AnnounceNodeIndexes(int id) {
   printf("Creating indexes for table \"idata_%d\"...\n", id);
 }
 
-void ItemIdIndex(int id, std::vector<NodeStatement>* out) {
+void ItemIdIndexStatements(int id, std::vector<NodeStatement>* out) {
   AppendNodeIndex(IDATA_ITEM_INDEX, id, out);
 }
 
-void TimestampIndex(int id, std::vector<NodeStatement>* out) {
+void TimestampIndexStatements(int id, std::vector<NodeStatement>* out) {
   AppendNodeIndex(IDATA_TIMESTAMP_INDEX, id, out);
 }
 
@@ -697,7 +684,7 @@ extern const NodeWork g_nodeWork20To21 = {
     "indexing idata tables",        // task
     false,                          // needs_table
     AnnounceNodeIndexes,            // announce
-    ItemIdIndex,                    // statements
+    ItemIdIndexStatements,          // statements
 };
 extern const NodeWork g_nodeWork24To25 = {
     24,                             // from_version
@@ -709,35 +696,25 @@ extern const NodeWork g_nodeWork24To25 = {
     "indexing idata tables",        // task
     false,                          // needs_table
     AnnounceNodeIndexes,            // announce
-    TimestampIndex,                 // statements
+    TimestampIndexStatements,       // statements
 };
 
 // ---------------------------------------------------------------- steps
 
-int Migrate14To15() { return RunStep(kStep14To15, 15); }
+// The steps that need code, in version order; the new version is written
+// after each (see upgrade/step_table.h).
 
-int Migrate15To16() { return RunStep(kStep15To16, 16); }
-
-int Migrate16To17() { return RunStep(kStep16To17, 17); }
-
-int Migrate17To18() {
+int Migrate17To18(const UpgradeStep&) {
   // The policy's event list is re-keyed by event code: its rows are read,
   // the table is made again and the rows written back.
-  RebuildOutcome rebuilt = RebuildTable(kPolicyEventListRebuild);
-  if (rebuilt == kRebuildStopped) return 0;
-  if (rebuilt == kRowsUnread) CHECK_STEP(false);
+  if (!RebuildStepTable(kPolicyEventListRebuild)) return 0;
   CHECK_STEP(ExecDdlWithTextType(kEventCfgDdl));
   CHECK_STEP(RunScript(kScript17To18));
   CHECK_STEP(ExecDdlWithTextType(kModulesDdl));
-  CHECK_STEP(SetSchemaVersion(18));
   return 1;
 }
 
-int Migrate18To19() { return RunStep(kStep18To19, 19); }
-
-int Migrate19To20() { return RunStep(kStep19To20, 20); }
-
-int Migrate20To21() {
+int Migrate20To21(const UpgradeStep&) {
   CHECK_STEP(RunScript(kScript20To21Start));
   // The six flag columns fold into one mask, in one statement for all nodes.
   std::string update = "UPDATE nodes SET node_flags=";
@@ -749,24 +726,14 @@ int Migrate20To21() {
   CHECK_STEP(ExecQuery(update.c_str()));
   CHECK_STEP(RunScript(kScript20To21End));
   if (!RunNodeWork(g_nodeWork20To21)) return 0;
-  if (!RunOperations(kVariables20To21)) return 0;
-  CHECK_STEP(SetSchemaVersion(21));
-  return 1;
+  return RunOperations(kStep20To21Variables) ? 1 : 0;
 }
 
-int Migrate21To22() { return RunStep(kStep21To22, 22); }
-
-int Migrate22To23() { return RunStep(kStep22To23, 23); }
-
-int Migrate23To24() { return RunStep(kStep23To24, 24); }
-
-int Migrate24To25() {
-  if (!RunNodeWork(g_nodeWork24To25)) return 0;
-  CHECK_STEP(SetSchemaVersion(25));
-  return 1;
+int Migrate24To25(const UpgradeStep&) {
+  return RunNodeWork(g_nodeWork24To25) ? 1 : 0;
 }
 
-int Migrate25To26() {
+int Migrate25To26(const UpgradeStep&) {
   // A failed select only skips the copy of the old command.
   db_result_t result = ExecSelect(
       "SELECT var_value FROM config WHERE "
@@ -789,17 +756,15 @@ int Migrate25To26() {
   }
   CHECK_STEP(AddServerVariable("IDataIndexCreationCommand_1",
                                IDATA_TIMESTAMP_INDEX, 0, 1, 0));
-  CHECK_STEP(SetSchemaVersion(26));
   return 1;
 }
 
-int Migrate26To27() {
+int Migrate26To27(const UpgradeStep&) {
   CHECK_STEP(AddTable(kObjectPropertiesDdl));
   CHECK_STEP(AddTable(kUserProfilesDdl));
   // A rerun past the copy finds the properties written and the per-class
   // columns perhaps gone.
   if (!StepReplaying() && !MoveObjectProperties()) return 0;
   CHECK_STEP(RunScript(kScript26To27));
-  CHECK_STEP(SetSchemaVersion(27));
   return 1;
 }

@@ -1,8 +1,8 @@
 // Upgrade steps 27 to 41: system rights of users and groups, zones, status
 // calculation settings, VPN connectors, object tools, DCI schedules, syslog
 // and SNMP trap logs, the script library, network maps, grace logins and
-// the identifiers of users and groups. Each step is a table of operations
-// run in order and closed by the statement that writes its new version.
+// the identifiers of users and groups. Each step but 40 to 41 is a list of
+// operations run in order; the runner then writes its new version.
 
 #include <uuid/uuid.h>
 
@@ -13,6 +13,7 @@
 #include "front/globals.h"
 #include "front/runtime/runtime.h"
 #include "upgrade/schema_ops.h"
+#include "upgrade/statement_prefixes.h"
 #include "upgrade/step_operations.h"
 #include "upgrade/steps.h"
 
@@ -21,7 +22,12 @@ namespace {
 // The default of RADIUSServer: the local host, as a plain name.
 const char kLocalHostName[] = "localhost";
 
-const StepOperation kStep27To28[] = {
+}  // namespace
+
+// The steps that are only operations, run in order before the version
+// statement.
+
+const StepOperations kStep27To28 = {
     Script("ALTER TABLE users ADD system_access integer\n"
            "UPDATE users SET system_access=access\n"
            "ALTER TABLE users DROP COLUMN access\n"
@@ -31,7 +37,7 @@ const StepOperation kStep27To28[] = {
            "<END>"),
 };
 
-const StepOperation kStep28To29[] = {
+const StepOperations kStep28To29 = {
     Table("CREATE TABLE zones (id integer not null,zone_guid integer not "
           "null,zone_type integer not null,controller_ip varchar(15) not "
           "null,description $SQL:TEXT,PRIMARY KEY(id))"),
@@ -40,16 +46,14 @@ const StepOperation kStep28To29[] = {
     Script("ALTER TABLE nodes ADD zone_guid integer\n"
            "ALTER TABLE subnets ADD zone_guid integer\n"
            "UPDATE nodes SET zone_guid=0\n"
-           "UPDATE subnets SET zone_guid=0\n"
-           "INSERT INTO default_images (object_class,image_id) VALUES (6,13)\n"
-           "INSERT INTO images (image_id,name,file_name_png,file_hash_png,"
-           "file_name_ico,file_hash_ico) VALUES (13,'Obj.Zone','zone.png',"
+           "UPDATE subnets SET zone_guid=0\n" DEFAULT_IMAGE_INSERT
+           "(6,13)\n" IMAGE_INSERT "(13,'Obj.Zone','zone.png',"
            "'<invalid_hash>','zone.ico','<invalid_hash>')\n"
            "<END>"),
     Variable("EnableZoning", "0", 1, 1),
 };
 
-const StepOperation kStep29To30[] = {
+const StepOperations kStep29To30 = {
     Script("ALTER TABLE object_properties ADD status_alg integer\n"
            "UPDATE object_properties SET status_alg=-1\n"
            "<END>"),
@@ -61,13 +65,11 @@ const StepOperation kStep29To30[] = {
     Variable("KeepAliveInterval", "60", 1, 1),
 };
 
-const StepOperation kStep30To31[] = {
-    Script(
-        "INSERT INTO default_images (object_class,image_id) VALUES (12, 14)\n"
-        "INSERT INTO images (image_id,name,file_name_png,file_hash_png,"
-        "file_name_ico,file_hash_ico) VALUES (14,'Obj.VPNConnector',"
-        "'vpnc.png','<invalid_hash>','vpnc.ico','<invalid_hash>')\n"
-        "<END>"),
+const StepOperations kStep30To31 = {
+    Script(DEFAULT_IMAGE_INSERT
+           "(12, 14)\n" IMAGE_INSERT "(14,'Obj.VPNConnector',"
+           "'vpnc.png','<invalid_hash>','vpnc.ico','<invalid_hash>')\n"
+           "<END>"),
     Table("CREATE TABLE vpn_connectors (id integer not null,node_id integer "
           "not null,peer_gateway integer not null,PRIMARY KEY(id))"),
     Table("CREATE TABLE vpn_connector_networks (vpn_id integer not "
@@ -77,17 +79,9 @@ const StepOperation kStep30To31[] = {
     Variable("RoutingTableUpdateInterval", "300", 1, 1),
 };
 
-#define TOOL_INSERT                                                        \
-  "INSERT INTO object_tools (tool_id,tool_name,tool_type,tool_data,flags," \
-  "description) VALUES "
-#define TOOL_COLUMN_INSERT                                               \
-  "INSERT INTO object_tools_table_columns (tool_id,col_number,col_name," \
-  "col_oid,col_format,col_substr) VALUES "
-#define TOOL_ACL_INSERT "INSERT INTO object_tools_acl (tool_id,user_id) VALUES "
-
 // The object tool scripts keep one statement per line.
 // clang-format off
-const StepOperation kStep31To32[] = {
+const StepOperations kStep31To32 = {
     Table("CREATE TABLE object_tools (tool_id integer not null,tool_name "
           "varchar(255) not null,tool_type integer not null,tool_data "
           "$SQL:TEXT,description varchar(255),flags integer not "
@@ -95,10 +89,10 @@ const StepOperation kStep31To32[] = {
     Table("CREATE TABLE object_tools_acl (tool_id integer not null,user_id "
           "integer not null,PRIMARY KEY(tool_id,user_id))"),
     Script(
-        TOOL_INSERT "(1,'&Shutdown system',1 ,'System.Shutdown',0,'Shutdown target node via Orvane agent')\n"
-        TOOL_INSERT "(2,'&Restart system',1 ,'System.Restart',0,'Restart target node via Orvane agent')\n"
-        TOOL_INSERT "(3,'&Wakeup node',0 ,'wakeup',0,'Wakeup node using Wake-On-LAN magic packet')\n"
-        TOOL_INSERT "(4,'Restart &agent',1 ,'Agent.Restart',0,'Restart Orvane agent on target node')\n"
+        OLD_TOOL_INSERT "(1,'&Shutdown system',1 ,'System.Shutdown',0,'Shutdown target node via Orvane agent')\n"
+        OLD_TOOL_INSERT "(2,'&Restart system',1 ,'System.Restart',0,'Restart target node via Orvane agent')\n"
+        OLD_TOOL_INSERT "(3,'&Wakeup node',0 ,'wakeup',0,'Wakeup node using Wake-On-LAN magic packet')\n"
+        OLD_TOOL_INSERT "(4,'Restart &agent',1 ,'Agent.Restart',0,'Restart Orvane agent on target node')\n"
         TOOL_ACL_INSERT "(1,-2147483648)\n"
         TOOL_ACL_INSERT "(2,-2147483648)\n"
         TOOL_ACL_INSERT "(3,-2147483648)\n"
@@ -106,35 +100,35 @@ const StepOperation kStep31To32[] = {
         "<END>"),
 };
 
-const StepOperation kStep32To33[] = {
+const StepOperations kStep32To33 = {
     Table("CREATE TABLE object_tools_table_columns (tool_id integer not "
           "null,col_number integer not null,col_name varchar(255),col_oid "
           "varchar(255),col_format integer,col_substr integer,PRIMARY "
           "KEY(tool_id,col_number))"),
     Script(
-        TOOL_INSERT "(5,'&Info->&Switch forwarding database (FDB)',2 ,'Forwarding database',0,'Show switch forwarding database')\n"
-        TOOL_COLUMN_INSERT "(5,0,'MAC Address','.1.3.6.1.2.1.17.4.3.1.1',4 ,0)\n"
-        TOOL_COLUMN_INSERT "(5,1,'Port','.1.3.6.1.2.1.17.4.3.1.2',1 ,0)\n"
-        TOOL_INSERT "(6,'&Connect->Open &web browser',4 ,'http://#25OBJECT_IP_ADDR#25',0,'Open embedded web browser to node')\n"
-        TOOL_INSERT "(7,'&Connect->Open &web browser (HTTPS)',4 ,'https://#25OBJECT_IP_ADDR#25',0,'Open embedded web browser to node using HTTPS')\n"
-        TOOL_INSERT "(8,'&Info->&Agent->&Subagent list',3 ,'Subagent List#7FAgent.SubAgentList#7F^(.*) (.*) (.*) (.*)',0,'Show list of loaded subagents')\n"
-        TOOL_COLUMN_INSERT "(8,0,'Name','',0 ,1)\n"
-        TOOL_COLUMN_INSERT "(8,1,'Version','',0 ,2)\n"
-        TOOL_COLUMN_INSERT "(8,2,'File','',0 ,4)\n"
-        TOOL_COLUMN_INSERT "(8,3,'Module handle','',0 ,3)\n"
-        TOOL_INSERT "(9,'&Info->&Agent->Supported &parameters',3 ,'Supported parameters#7FAgent.SupportedParameters#7F^(.*)',0,'Show list of parameters supported by agent')\n"
-        TOOL_COLUMN_INSERT "(9,0,'Parameter','',0 ,1)\n"
-        TOOL_INSERT "(10,'&Info->&Agent->Supported &enums',3 ,'Supported enums#7FAgent.SupportedEnums#7F^(.*)',0,'Show list of enums supported by agent')\n"
-        TOOL_COLUMN_INSERT "(10,0,'Parameter','',0 ,1)\n"
-        TOOL_INSERT "(11,'&Info->&Agent->Supported &actions',3 ,'Supported actions#7FAgent.ActionList#7F^(.*) (.*) #22(.*)#22.*',0,'Show list of actions supported by agent')\n"
-        TOOL_COLUMN_INSERT "(11,0,'Name','',0 ,1)\n"
-        TOOL_COLUMN_INSERT "(11,1,'Type','',0 ,2)\n"
-        TOOL_COLUMN_INSERT "(11,2,'Data','',0 ,3)\n"
-        TOOL_INSERT "(12,'&Info->&Agent->Configured &ICMP targets',3 ,'Configured ICMP targets#7FICMP.TargetList#7F^(.*) (.*) (.*) (.*)',0,'Show list of ICMP targets configured on agent')\n"
-        TOOL_COLUMN_INSERT "(12,0,'IP Address','',0 ,1)\n"
-        TOOL_COLUMN_INSERT "(12,1,'Name','',0 ,4)\n"
-        TOOL_COLUMN_INSERT "(12,2,'Last RTT','',0 ,2)\n"
-        TOOL_COLUMN_INSERT "(12,4,'Average RTT','',0 ,3)\n"
+        OLD_TOOL_INSERT "(5,'&Info->&Switch forwarding database (FDB)',2 ,'Forwarding database',0,'Show switch forwarding database')\n"
+        COLUMN_INSERT "(5,0,'MAC Address','.1.3.6.1.2.1.17.4.3.1.1',4 ,0)\n"
+        COLUMN_INSERT "(5,1,'Port','.1.3.6.1.2.1.17.4.3.1.2',1 ,0)\n"
+        OLD_TOOL_INSERT "(6,'&Connect->Open &web browser',4 ,'http://#25OBJECT_IP_ADDR#25',0,'Open embedded web browser to node')\n"
+        OLD_TOOL_INSERT "(7,'&Connect->Open &web browser (HTTPS)',4 ,'https://#25OBJECT_IP_ADDR#25',0,'Open embedded web browser to node using HTTPS')\n"
+        OLD_TOOL_INSERT "(8,'&Info->&Agent->&Subagent list',3 ,'Subagent List#7FAgent.SubAgentList#7F^(.*) (.*) (.*) (.*)',0,'Show list of loaded subagents')\n"
+        COLUMN_INSERT "(8,0,'Name','',0 ,1)\n"
+        COLUMN_INSERT "(8,1,'Version','',0 ,2)\n"
+        COLUMN_INSERT "(8,2,'File','',0 ,4)\n"
+        COLUMN_INSERT "(8,3,'Module handle','',0 ,3)\n"
+        OLD_TOOL_INSERT "(9,'&Info->&Agent->Supported &parameters',3 ,'Supported parameters#7FAgent.SupportedParameters#7F^(.*)',0,'Show list of parameters supported by agent')\n"
+        COLUMN_INSERT "(9,0,'Parameter','',0 ,1)\n"
+        OLD_TOOL_INSERT "(10,'&Info->&Agent->Supported &enums',3 ,'Supported enums#7FAgent.SupportedEnums#7F^(.*)',0,'Show list of enums supported by agent')\n"
+        COLUMN_INSERT "(10,0,'Parameter','',0 ,1)\n"
+        OLD_TOOL_INSERT "(11,'&Info->&Agent->Supported &actions',3 ,'Supported actions#7FAgent.ActionList#7F^(.*) (.*) #22(.*)#22.*',0,'Show list of actions supported by agent')\n"
+        COLUMN_INSERT "(11,0,'Name','',0 ,1)\n"
+        COLUMN_INSERT "(11,1,'Type','',0 ,2)\n"
+        COLUMN_INSERT "(11,2,'Data','',0 ,3)\n"
+        OLD_TOOL_INSERT "(12,'&Info->&Agent->Configured &ICMP targets',3 ,'Configured ICMP targets#7FICMP.TargetList#7F^(.*) (.*) (.*) (.*)',0,'Show list of ICMP targets configured on agent')\n"
+        COLUMN_INSERT "(12,0,'IP Address','',0 ,1)\n"
+        COLUMN_INSERT "(12,1,'Name','',0 ,4)\n"
+        COLUMN_INSERT "(12,2,'Last RTT','',0 ,2)\n"
+        COLUMN_INSERT "(12,4,'Average RTT','',0 ,3)\n"
         TOOL_ACL_INSERT "(5,-2147483648)\n"
         TOOL_ACL_INSERT "(6,-2147483648)\n"
         TOOL_ACL_INSERT "(7,-2147483648)\n"
@@ -147,7 +141,7 @@ const StepOperation kStep32To33[] = {
 };
 // clang-format on
 
-const StepOperation kStep33To34[] = {
+const StepOperations kStep33To34 = {
     Script("ALTER TABLE items ADD adv_schedule integer\n"
            "UPDATE items SET adv_schedule=0\n"
            "<END>"),
@@ -165,7 +159,7 @@ const StepOperation kStep33To34[] = {
     Variable("SyslogRetentionTime", "5184000", 1, 0),
 };
 
-const StepOperation kStep34To35[] = {
+const StepOperations kStep34To35 = {
     Script("ALTER TABLE object_properties DROP COLUMN status_alg\n"
            "ALTER TABLE object_properties ADD status_calc_alg integer\n"
            "ALTER TABLE object_properties ADD status_prop_alg integer\n"
@@ -188,7 +182,7 @@ const StepOperation kStep34To35[] = {
     Variable("StatusThresholds", "503C2814", 1, 1),
 };
 
-const StepOperation kStep35To36[] = {
+const StepOperations kStep35To36 = {
     Script("ALTER TABLE nodes ADD proxy_node integer\n"
            "UPDATE nodes SET proxy_node=0\n"
            "ALTER TABLE object_tools ADD matching_oid varchar(255)\n"
@@ -197,11 +191,8 @@ const StepOperation kStep35To36[] = {
     Variable("CapabilityExpirationTime", "604800", 1, 0),
 };
 
-#define SCRIPT_INSERT \
-  "INSERT INTO script_library (script_id,script_name,script_code) VALUES "
-
 // clang-format off
-const StepOperation kStep36To37[] = {
+const StepOperations kStep36To37 = {
     Table("CREATE TABLE script_library (script_id integer not "
           "null,script_name varchar(63) not null,script_code $SQL:TEXT not "
           "null,PRIMARY KEY(script_id))"),
@@ -218,7 +209,7 @@ const StepOperation kStep36To37[] = {
 };
 // clang-format on
 
-const StepOperation kStep37To38[] = {
+const StepOperations kStep37To38 = {
     Table("CREATE TABLE snmp_trap_log (trap_id $SQL:INT64 not "
           "null,trap_timestamp integer not null,ip_addr varchar(15) not "
           "null,object_id integer not null,trap_oid varchar(255) not "
@@ -232,7 +223,7 @@ const StepOperation kStep37To38[] = {
     Variable("LogAllSNMPTraps", "0", 1, 1),
 };
 
-const StepOperation kStep38To39[] = {
+const StepOperations kStep38To39 = {
     Table("CREATE TABLE maps\t(map_id integer not null,map_name varchar(255) "
           "not null,description $SQL:TEXT not null,root_object_id integer "
           "not null,PRIMARY KEY(map_id))"),
@@ -253,9 +244,8 @@ const StepOperation kStep38To39[] = {
     Script("INSERT INTO maps (map_id,map_name,description,root_object_id) "
            "VALUES (1,'Default','Default network map',1)\n"
            "INSERT INTO map_access_lists (map_id,user_id,access_rights) "
-           "VALUES (1,-2147483648,1)\n"
-           "INSERT INTO event_cfg (event_code,event_name,severity,flags,"
-           "message,description) VALUES (33,'SYS_SCRIPT_ERROR',2,1,"
+           "VALUES (1,-2147483648,1)\n" EVENT_INSERT
+           "(33,'SYS_SCRIPT_ERROR',2,1,"
            "'Script (%1) execution error: %2','Generated when server "
            "encounters QZSL script execution error.#0D#0AParameters:#0D#0A   "
            "1) Script name#0D#0A   2) Error text#0D#0A   3) DCI ID if script "
@@ -265,13 +255,15 @@ const StepOperation kStep38To39[] = {
     Variable("DisableVacuum", "0", 1, 0),
 };
 
-const StepOperation kStep39To40[] = {
+const StepOperations kStep39To40 = {
     Script("ALTER TABLE users ADD grace_logins integer\n"
            "UPDATE users SET grace_logins=5\n"
            "<END>"),
 };
 
-const StepOperation kStep40To41Columns[] = {
+namespace {
+
+const StepOperations kStep40To41Columns = {
     Script("ALTER TABLE users ADD guid varchar(36)\n"
            "ALTER TABLE users ADD auth_method integer\n"
            "ALTER TABLE user_groups ADD guid varchar(36)\n"
@@ -279,7 +271,7 @@ const StepOperation kStep40To41Columns[] = {
            "<END>"),
 };
 
-const StepOperation kStep40To41Variables[] = {
+const StepOperations kStep40To41Variables = {
     Variable("RADIUSServer", kLocalHostName, 1, 0),
     Variable("RADIUSSecret", "kurnip", 1, 0),
     Variable("RADIUSNumRetries", "5", 1, 0),
@@ -317,26 +309,13 @@ bool GiveNewIdentifiers(const char* table) {
 
 }  // namespace
 
-int Migrate27To28() { return RunStep(kStep27To28, 28); }
-int Migrate28To29() { return RunStep(kStep28To29, 29); }
-int Migrate29To30() { return RunStep(kStep29To30, 30); }
-int Migrate30To31() { return RunStep(kStep30To31, 31); }
-int Migrate31To32() { return RunStep(kStep31To32, 32); }
-int Migrate32To33() { return RunStep(kStep32To33, 33); }
-int Migrate33To34() { return RunStep(kStep33To34, 34); }
-int Migrate34To35() { return RunStep(kStep34To35, 35); }
-int Migrate35To36() { return RunStep(kStep35To36, 36); }
-int Migrate36To37() { return RunStep(kStep36To37, 37); }
-int Migrate37To38() { return RunStep(kStep37To38, 38); }
-int Migrate38To39() { return RunStep(kStep38To39, 39); }
-int Migrate39To40() { return RunStep(kStep39To40, 40); }
+// The step that needs code; the new version is written after it (see
+// upgrade/step_table.h).
 
-int Migrate40To41() {
+int Migrate40To41(const UpgradeStep&) {
   if (!RunOperations(kStep40To41Columns)) return 0;
   printf("Generating GUIDs...\n");
   if (!GiveNewIdentifiers("users")) return 0;
   if (!GiveNewIdentifiers("user_groups")) return 0;
-  if (!RunOperations(kStep40To41Variables)) return 0;
-  CHECK_STEP(SetSchemaVersion(41));
-  return 1;
+  return RunOperations(kStep40To41Variables) ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "db/exec.h"
@@ -16,34 +17,17 @@
 #include "upgrade/dialect_ddl.h"
 #include "upgrade/node_work.h"
 #include "upgrade/schema_ops.h"
+#include "upgrade/statement_prefixes.h"
 #include "upgrade/step_operations.h"
 #include "upgrade/steps.h"
 
-// The index that step 52 to 53 gives every per-node data table, by syntax
-// code; the node id is filled in twice. Also stored, as the format itself,
-// in IDataIndexCreationCommand_1 for the tables the server makes later.
-extern const char* const g_apszIDataIndexFormats[SYNTAX_COUNT];
-const char* const g_apszIDataIndexFormats[SYNTAX_COUNT] = {
-    "CREATE INDEX idx_idata_%d_id_timestamp ON "
-    "idata_%d(item_id,idata_timestamp)",
-    "CREATE INDEX idx_idata_%d_timestamp_id ON "
-    "idata_%d(idata_timestamp,item_id)",
-    "CREATE CLUSTERED INDEX idx_idata_%d_id_timestamp ON "
-    "idata_%d(item_id,idata_timestamp)",
-    "CREATE INDEX idx_idata_%d_timestamp_id ON "
-    "idata_%d(idata_timestamp,item_id)",
-    "CREATE INDEX idx_idata_%d_timestamp_id ON "
-    "idata_%d(idata_timestamp,item_id)",
-};
-
 namespace {
 
-// The index format of the connected database; an invalid syntax code reads
-// as MySQL, as the type markers do.
-const char* IDataIndexFormat() {
-  bool valid = g_nDbSyntax >= 0 && g_nDbSyntax < SYNTAX_COUNT;
-  return g_apszIDataIndexFormats[valid ? g_nDbSyntax : SYNTAX_MYSQL];
-}
+// The index that step 52 to 53 gives every per-node data table, in the
+// form of the connected database; the node id is filled in twice. Also
+// stored, as the format itself, in IDataIndexCreationCommand_1 for the
+// tables the server makes later.
+const char* IDataIndexFormat() { return CurrentDialect().idata_index_format; }
 
 // Tables, as the steps create them.
 
@@ -134,24 +118,6 @@ const char kLppRulesDdl[] =
 
 // Reference rows, one statement per line.
 
-#define EVENT_INSERT                                                     \
-  "INSERT INTO event_cfg (event_code,event_name,severity,flags,message," \
-  "description) VALUES "
-#define TOOL_INSERT                                                        \
-  "INSERT INTO object_tools (tool_id,tool_name,tool_type,tool_data,flags," \
-  "matching_oid,description) VALUES "
-#define TOOL_INSERT_CONFIRMED                                              \
-  "INSERT INTO object_tools (tool_id,tool_name,tool_type,tool_data,flags," \
-  "matching_oid,description,confirmation_text) VALUES "
-#define COLUMN_INSERT                                                    \
-  "INSERT INTO object_tools_table_columns (tool_id,col_number,col_name," \
-  "col_oid,col_format,col_substr) VALUES "
-#define TOOL_ACL_INSERT "INSERT INTO object_tools_acl (tool_id,user_id) VALUES "
-#define OID_INSERT \
-  "INSERT INTO oid_to_type (pair_id,snmp_oid,node_type,node_flags) VALUES "
-#define IMAGE_INSERT                                               \
-  "INSERT INTO images (image_id,name,file_name_png,file_hash_png," \
-  "file_name_ico,file_hash_ico) VALUES "
 #define LINE "#0D#0A"
 #define NO_PARAMETERS "Parameters:" LINE "   No message-specific parameters"
 #define CONDITION_PARAMETERS                                                \
@@ -166,9 +132,8 @@ const char kLppRulesDdl[] =
 
 const char kScript41To42[] = IMAGE_INSERT
     "(15,'Obj.Condition','condition.png','<invalid_hash>','condition.ico',"
-    "'<invalid_hash>')\n"
-    "INSERT INTO default_images (object_class,image_id) VALUES (13, "
-    "15)\n" OID_INSERT "(1,'.1.3.6.1.4.1.3224.1.*',2,0)\n" EVENT_INSERT
+    "'<invalid_hash>')\n" DEFAULT_IMAGE_INSERT "(13, 15)\n" OID_INSERT
+    "(1,'.1.3.6.1.4.1.3224.1.*',2,0)\n" EVENT_INSERT
     "(34,'SYS_CONDITION_ACTIVATED',2,1,'Condition \"%2\" "
     "activated','Default event for condition activation." LINE
         CONDITION_PARAMETERS "')\n" EVENT_INSERT
@@ -327,9 +292,8 @@ const char kScript54To55[] =
     "ALTER TABLE templates DROP COLUMN description\n"
     "ALTER TABLE zones DROP COLUMN description\n" IMAGE_INSERT
     "(16,'Obj.Cluster','cluster.png','<invalid_hash>','cluster.ico',"
-    "'<invalid_hash>')\n"
-    "INSERT INTO default_images (object_class,image_id) VALUES "
-    "(14,16)\n" OID_INSERT "(12,'.1.3.6.1.4.1.45.3.46.*',3,0)\n" OID_INSERT
+    "'<invalid_hash>')\n" DEFAULT_IMAGE_INSERT "(14,16)\n" OID_INSERT
+    "(12,'.1.3.6.1.4.1.45.3.46.*',3,0)\n" OID_INSERT
     "(13,'.1.3.6.1.4.1.45.3.52.*',3,0)\n"
     "<END>";
 
@@ -443,60 +407,63 @@ const char kScript62To63[] = EVENT_INSERT
     "')\n"
     "<END>";
 
-// The steps.
+}  // namespace
 
-const StepOperation kStep41To42[] = {
+// The steps that are only operations, run in order before the version
+// statement.
+
+const StepOperations kStep41To42 = {
     Table(kConditionsDdl),
     Table(kCondDciMapDdl),
     Script(kScript41To42),
     Variable("NumberOfConditionPollers", "10", 1, 1),
     Variable("ConditionPollingInterval", "60", 1, 1),
 };
-const StepOperation kStep42To43[] = {
+const StepOperations kStep42To43 = {
     Variable("RADIUSPort", "1645", 1, 0),
 };
-const StepOperation kStep43To44[] = {
+const StepOperations kStep43To44 = {
     Table(kAgentConfigsDdl),
     Script(kScript43To44),
     Variable("DBLockPID", "0", 0, 0),
 };
-const StepOperation kStep44To45[] = {
+const StepOperations kStep44To45 = {
     Script(kScript44To45),
 };
-const StepOperation kStep45To46[] = {
+const StepOperations kStep45To46 = {
     Script(kScript45To46),
 };
-const StepOperation kStep46To47[] = {
+const StepOperations kStep46To47 = {
     Script(kScript46To47Alarms), Table(kAlarmNotesDdl),
     Table(kAlarmChangeLogDdl),   Table(kAlarmGropsDdl),
     Table(kAlarmGroupMapDdl),    Script(kScript46To47Indexes),
 };
-const StepOperation kStep47To48[] = {
+const StepOperations kStep47To48 = {
     Script(kScript47To48),
     Table(kPolicyTimeRangeListDdl),
     Table(kTimeRangesDdl),
 };
-const StepOperation kStep48To49[] = {
+const StepOperations kStep48To49 = {
     Script(kScript48To49),
 };
-const StepOperation kStep49To50[] = {
+const StepOperations kStep49To50 = {
     Script(kScript49To50),
 };
-const StepOperation kStep50To51[] = {
+const StepOperations kStep50To51 = {
     Script(kScript50To51),
 };
-const StepOperation kStep51To52[] = {
+const StepOperations kStep51To52 = {
     Script(kScript51To52),
     Variable("MailEncoding", "iso-8859-1", 1, 0),
 };
-const StepOperation kStep53To54[] = {
+const StepOperations kStep53To54 = {
     Table(kAddressListsDdl),
     Script(kScript53To54),
     Variable("ActiveNetworkDiscovery", "0", 1, 1),
     Variable("ActiveDiscoveryInterval", "7200", 1, 1),
     Variable("DiscoveryFilterFlags", "0", 1, 0),
 };
-const StepOperation kStep54To55[] = {
+const StepOperations kStep54To55 = {
     Script(kScript54To55),
     Table(kClustersDdl),
     Table(kClusterMembersDdl),
@@ -504,71 +471,69 @@ const StepOperation kStep54To55[] = {
     Variable("WindowsConsoleUpgradeURL",
              "http://www.orvane.org/download/orvane-%version%.exe", 1, 0),
 };
-const StepOperation kStep55To56[] = {
+const StepOperations kStep55To56 = {
     Script(kScript55To56),
     Table(kClusterResourcesDdl),
 };
-const StepOperation kStep56To57[] = {
+const StepOperations kStep56To57 = {
     Script(kScript56To57),
 };
-const StepOperation kStep57To58[] = {
+const StepOperations kStep57To58 = {
     Script(kScript57To58),
     Table(kGraphsDdl),
     Table(kGraphAclDdl),
 };
-const StepOperation kStep58To59[] = {
+const StepOperations kStep58To59 = {
     Script(kScript58To59),
     Variable("InternalCA", "0", 1, 1),
 };
-const StepOperation kStep59To60[] = {
+const StepOperations kStep59To60 = {
     Table(kCertificatesDdl),
     Variable("SNMPRequestTimeout", "2000", 1, 1),
 };
-const StepOperation kStep60To61[] = {
+const StepOperations kStep60To61 = {
     Script(kScript60To61),
     Variable("TopologyExpirationTime", "900", 1, 0),
     Variable("TopologyDiscoveryRadius", "3", 1, 0),
 };
-const StepOperation kStep61To62[] = {
+const StepOperations kStep61To62 = {
     Script(kScript61To62),      Table(kLppGroupsDdl),   Table(kLppDdl),
     Table(kLppAssociationsDdl), Table(kLppRulesetsDdl), Table(kLppRulesDdl),
 };
-const StepOperation kStep62To63[] = {
+const StepOperations kStep62To63 = {
     Script(kScript62To63),
 };
 
-// The old timestamp index of a per-node data table, dropped before the new
-// one is made, in the form each database accepts without failing when the
-// index is not there: MySQL names an index within its table (so the drop
-// needs ON, and the tables indexed under the per-table name idx_timestamp
-// lose that one too); PostgreSQL and SQLite name it within the schema.
-// Microsoft SQL Server and Oracle keep the statement as written: a failure
-// there is ignored and leaves the transaction usable. Each form takes the
-// node id twice.
-const SyntaxStatement kOldIDataIndexDrops[] = {
-    {{"DROP INDEX IF EXISTS idx_idata_%d_timestamp ON idata_%d",
-      "DROP INDEX IF EXISTS idx_idata_%d_timestamp",
-      "DROP INDEX idx_idata_%d_timestamp", "DROP INDEX idx_idata_%d_timestamp",
-      "DROP INDEX IF EXISTS idx_idata_%d_timestamp"}},
-    {{"DROP INDEX IF EXISTS idx_timestamp ON idata_%d", nullptr, nullptr,
-      nullptr, nullptr}},
-};
+namespace {
+
+// The tables of MySQL indexed under the per-table name idx_timestamp lose
+// that index too; the node id is filled in once.
+const SyntaxStatement kOldPerTableIndexDrop = {{
+    "DROP INDEX IF EXISTS idx_timestamp ON idata_%d",  // MySQL
+    nullptr,                                           // PostgreSQL
+    nullptr,                                           // Microsoft SQL Server
+    nullptr,                                           // Oracle
+    nullptr,                                           // SQLite
+}};
 
 // The statements that replace the old timestamp index of idata_<id> by
-// the index of g_apszIDataIndexFormats. Neither decides the step: a drop
-// that finds nothing is silent and a rejected creation is reported and
-// passed. A node without its table (a deleted node's table may be gone)
-// gets none.
+// the index of IDataIndexFormat. Neither decides the step: the drops pass
+// silently over an index that is not there (where the database cannot say
+// IF EXISTS, the failure is ignored and leaves the transaction usable) and
+// a rejected creation is reported and passed. A node without its table (a
+// deleted node's table may be gone) gets none.
 void ReindexStatements(int id, std::vector<NodeStatement>* out) {
+  std::string table = "idata_" + std::to_string(id);
+  out->push_back(
+      {NodeStatement::kQuiet,
+       DropIndexStatement("idx_" + table + "_timestamp", table, true)});
   char query[1024];
-  for (const SyntaxStatement& drop : kOldIDataIndexDrops) {
-    const char* form = StatementForSyntax(drop);
-    if (form == nullptr) continue;
-    snprintf(query, sizeof(query), form, id, id);
+  if (const char* form = StatementForSyntax(kOldPerTableIndexDrop)) {
+    snprintf(query, sizeof(query), form, id);
     out->push_back({NodeStatement::kQuiet, query});
   }
   snprintf(query, sizeof(query), IDataIndexFormat(), id, id);
-  out->push_back({NodeStatement::kPassed, RewriteDdl(query, g_nDbSyntax)});
+  out->push_back({NodeStatement::kPassed, RewriteDdl(query)});
 }
 
 void AnnounceReindex(int id) { printf("   * idata_%d\n", id); }
@@ -591,37 +556,13 @@ extern const NodeWork g_nodeWork52To53 = {
     ReindexStatements,             // statements
 };
 
-int Migrate41To42() { return RunStep(kStep41To42, 42); }
-int Migrate42To43() { return RunStep(kStep42To43, 43); }
-int Migrate43To44() { return RunStep(kStep43To44, 44); }
-int Migrate44To45() { return RunStep(kStep44To45, 45); }
-int Migrate45To46() { return RunStep(kStep45To46, 46); }
-int Migrate46To47() { return RunStep(kStep46To47, 47); }
-int Migrate47To48() { return RunStep(kStep47To48, 48); }
-int Migrate48To49() { return RunStep(kStep48To49, 49); }
-int Migrate49To50() { return RunStep(kStep49To50, 50); }
-int Migrate50To51() { return RunStep(kStep50To51, 51); }
-int Migrate51To52() { return RunStep(kStep51To52, 52); }
-
 // Rebuilds the timestamp index of every per-node data table, then stores
 // the new index format for the tables the server creates later.
-int Migrate52To53() {
+int Migrate52To53(const UpgradeStep&) {
   if (!RunNodeWork(g_nodeWork52To53)) return 0;
   RunQuery("DELETE FROM config WHERE var_name='IDataIndexCreationCommand_1'",
            false);
   CHECK_STEP(AddServerVariable("IDataIndexCreationCommand_1",
                                IDataIndexFormat(), 0, 1, 0));
-  CHECK_STEP(SetSchemaVersion(53));
   return 1;
 }
-
-int Migrate53To54() { return RunStep(kStep53To54, 54); }
-int Migrate54To55() { return RunStep(kStep54To55, 55); }
-int Migrate55To56() { return RunStep(kStep55To56, 56); }
-int Migrate56To57() { return RunStep(kStep56To57, 57); }
-int Migrate57To58() { return RunStep(kStep57To58, 58); }
-int Migrate58To59() { return RunStep(kStep58To59, 59); }
-int Migrate59To60() { return RunStep(kStep59To60, 60); }
-int Migrate60To61() { return RunStep(kStep60To61, 61); }
-int Migrate61To62() { return RunStep(kStep61To62, 62); }
-int Migrate62To63() { return RunStep(kStep62To63, 63); }

@@ -8,126 +8,77 @@
 #include <cstring>
 #include <string>
 
+#include "db/dialect.h"
 #include "db/exec_series.h"
 #include "db/readers.h"
 #include "upgrade/schema_ops.h"
+#include "upgrade/statement_prefixes.h"
 #include "upgrade/step_operations.h"
 #include "upgrade/steps.h"
 #include "upgrade/table_rebuild.h"
 
-namespace {
-
-// Writes the new version of a step written as code.
-int FinishStep(int new_version) {
-  CHECK_STEP(SetSchemaVersion(new_version));
-  return 1;
-}
+// The scripts, tables and operation lists of the steps, in version order.
+// Like every constant at namespace scope they are local to this file; only
+// the lists that upgrade/steps.h declares are seen by the step table.
 
 // ---- 63 to 64: new object-identifier to node-type pairs.
 
-const char kScript63[] =
-    "INSERT INTO oid_to_type (pair_id,snmp_oid,node_type,node_flags) VALUES "
-    "(15,'.1.3.6.1.4.1.45.3.29.*',3,0)\n"
-    "INSERT INTO oid_to_type (pair_id,snmp_oid,node_type,node_flags) VALUES "
-    "(16,'.1.3.6.1.4.1.45.3.41.*',3,0)\n"
-    "INSERT INTO oid_to_type (pair_id,snmp_oid,node_type,node_flags) VALUES "
-    "(17,'.1.3.6.1.4.1.45.3.45.*',3,0)\n"
-    "INSERT INTO oid_to_type (pair_id,snmp_oid,node_type,node_flags) VALUES "
-    "(18,'.1.3.6.1.4.1.45.3.43.*',3,0)\n"
-    "INSERT INTO oid_to_type (pair_id,snmp_oid,node_type,node_flags) VALUES "
-    "(19,'.1.3.6.1.4.1.45.3.57.*',3,0)\n"
-    "INSERT INTO oid_to_type (pair_id,snmp_oid,node_type,node_flags) VALUES "
-    "(20,'.1.3.6.1.4.1.45.3.49.*',3,0)\n"
-    "INSERT INTO oid_to_type (pair_id,snmp_oid,node_type,node_flags) VALUES "
-    "(21,'.1.3.6.1.4.1.45.3.54.*',3,0)\n"
-    "INSERT INTO oid_to_type (pair_id,snmp_oid,node_type,node_flags) VALUES "
-    "(22,'.1.3.6.1.4.1.45.3.63.*',3,0)\n"
-    "INSERT INTO oid_to_type (pair_id,snmp_oid,node_type,node_flags) VALUES "
-    "(23,'.1.3.6.1.4.1.45.3.64.*',3,0)\n"
-    "INSERT INTO oid_to_type (pair_id,snmp_oid,node_type,node_flags) VALUES "
-    "(24,'.1.3.6.1.4.1.45.3.53.*',3,0)\n"
-    "INSERT INTO oid_to_type (pair_id,snmp_oid,node_type,node_flags) VALUES "
-    "(25,'.1.3.6.1.4.1.45.3.59.*',3,0)\n"
-    "INSERT INTO oid_to_type (pair_id,snmp_oid,node_type,node_flags) VALUES "
-    "(26,'.1.3.6.1.4.1.45.3.39.*',3,0)\n"
-    "INSERT INTO oid_to_type (pair_id,snmp_oid,node_type,node_flags) VALUES "
-    "(27,'.1.3.6.1.4.1.45.3.65.*',3,0)\n"
-    "INSERT INTO oid_to_type (pair_id,snmp_oid,node_type,node_flags) VALUES "
-    "(28,'.1.3.6.1.4.1.45.3.66.*',3,0)\n"
-    "INSERT INTO oid_to_type (pair_id,snmp_oid,node_type,node_flags) VALUES "
-    "(29,'.1.3.6.1.4.1.45.3.44.*',4,0)\n"
-    "INSERT INTO oid_to_type (pair_id,snmp_oid,node_type,node_flags) VALUES "
-    "(30,'.1.3.6.1.4.1.45.3.47.*',4,0)\n"
-    "INSERT INTO oid_to_type (pair_id,snmp_oid,node_type,node_flags) VALUES "
-    "(31,'.1.3.6.1.4.1.45.3.48.*',4,0)\n"
+// clang-format off
+const char kScript63To64[] =
+    OID_INSERT "(15,'.1.3.6.1.4.1.45.3.29.*',3,0)\n"
+    OID_INSERT "(16,'.1.3.6.1.4.1.45.3.41.*',3,0)\n"
+    OID_INSERT "(17,'.1.3.6.1.4.1.45.3.45.*',3,0)\n"
+    OID_INSERT "(18,'.1.3.6.1.4.1.45.3.43.*',3,0)\n"
+    OID_INSERT "(19,'.1.3.6.1.4.1.45.3.57.*',3,0)\n"
+    OID_INSERT "(20,'.1.3.6.1.4.1.45.3.49.*',3,0)\n"
+    OID_INSERT "(21,'.1.3.6.1.4.1.45.3.54.*',3,0)\n"
+    OID_INSERT "(22,'.1.3.6.1.4.1.45.3.63.*',3,0)\n"
+    OID_INSERT "(23,'.1.3.6.1.4.1.45.3.64.*',3,0)\n"
+    OID_INSERT "(24,'.1.3.6.1.4.1.45.3.53.*',3,0)\n"
+    OID_INSERT "(25,'.1.3.6.1.4.1.45.3.59.*',3,0)\n"
+    OID_INSERT "(26,'.1.3.6.1.4.1.45.3.39.*',3,0)\n"
+    OID_INSERT "(27,'.1.3.6.1.4.1.45.3.65.*',3,0)\n"
+    OID_INSERT "(28,'.1.3.6.1.4.1.45.3.66.*',3,0)\n"
+    OID_INSERT "(29,'.1.3.6.1.4.1.45.3.44.*',4,0)\n"
+    OID_INSERT "(30,'.1.3.6.1.4.1.45.3.47.*',4,0)\n"
+    OID_INSERT "(31,'.1.3.6.1.4.1.45.3.48.*',4,0)\n"
     "<END>";
-const StepOperation kStep63To64[] = {
-    Script(kScript63),
-};
-
-// ---- 64 to 65: nodes.community widened to varchar(127), by database.
-
-// statement runs guarded; with fallback_script set it is a silent attempt
-// and the script runs (guarded) when it fails; message is printed.
-struct CommunityWidening {
-  const char* statement;
-  const char* fallback_script;
-  const char* message;
-};
-const CommunityWidening kCommunityWidening[SYNTAX_COUNT] = {
-    // MySQL
-    {"ALTER TABLE nodes MODIFY community varchar(127)", nullptr, nullptr},
-    // PostgreSQL
-    {"ALTER TABLE nodes ALTER COLUMN community TYPE varchar(127)",
-     "ALTER TABLE nodes ADD new_community varchar(127)\n"
-     "UPDATE nodes SET new_community=community\n"
-     "ALTER TABLE nodes DROP COLUMN community\n"
-     "ALTER TABLE nodes RENAME COLUMN new_community TO community\n"
-     "ALTER TABLE nodes ALTER COLUMN community SET NOT NULL\n"
-     "<END>",
-     nullptr},
-    // Microsoft SQL Server
-    {"ALTER TABLE nodes ALTER COLUMN community varchar(127)", nullptr, nullptr},
-    // Oracle
-    {"ALTER TABLE nodes MODIFY community varchar(127)", nullptr, nullptr},
-    // SQLite does not enforce the length of a varchar: nothing to change.
-    {nullptr, nullptr,
-     "WARNING: Due to limitations of SQLite requested operation cannot be "
-     "completed\nYou system will still be limited to use SNMP commonity "
-     "strings not longer than 32 characters.\n"},
+// clang-format on
+const StepOperations kStep63To64 = {
+    Script(kScript63To64),
 };
 
 // ---- 65 to 76: columns, tables, variables and events.
 
-const char kScript65[] =
+const char kScript65To66[] =
     "ALTER TABLE submap_links ADD port1 varchar(255)\n"
     "ALTER TABLE submap_links ADD port2 varchar(255)\n"
     "UPDATE submap_links SET port1='#00',port2='#00'\n"
     "<END>";
-const StepOperation kStep65To66[] = {
-    Script(kScript65),
+const StepOperations kStep65To66 = {
+    Script(kScript65To66),
 };
 
-const char kScript66[] =
+const char kScript66To67[] =
     "ALTER TABLE subnets ADD synthetic_mask integer\n"
     "UPDATE subnets SET synthetic_mask=0\n"
     "ALTER TABLE interfaces ADD synthetic_mask integer\n"
     "UPDATE interfaces SET synthetic_mask=0\n"
     "<END>";
-const StepOperation kStep66To67[] = {
-    Script(kScript66),
+const StepOperations kStep66To67 = {
+    Script(kScript66To67),
 };
 
-const char kScript67[] =
+const char kScript67To68[] =
     "ALTER TABLE thresholds ADD repeat_interval integer\n"
     "UPDATE thresholds SET repeat_interval=-1\n"
     "<END>";
-const StepOperation kStep67To68[] = {
-    Script(kScript67),
+const StepOperations kStep67To68 = {
+    Script(kScript67To68),
     Variable("ThresholdRepeatInterval", "0", 1, 1),
 };
 
-const StepOperation kStep68To69[] = {
+const StepOperations kStep68To69 = {
     Table("CREATE TABLE audit_log (record_id integer not null,timestamp "
           "integer not null,subsystem varchar(32) not null,success integer "
           "not null,user_id integer not null,workstation varchar(63) not "
@@ -137,17 +88,17 @@ const StepOperation kStep68To69[] = {
     Variable("AuditLogRetentionTime", "90", 1, 0),
 };
 
-const char kScript69[] =
+const char kScript69To70[] =
     "ALTER TABLE snmp_trap_cfg ADD user_tag varchar(63)\n"
     "UPDATE snmp_trap_cfg SET user_tag='#00'\n"
     "ALTER TABLE event_log ADD user_tag varchar(63)\n"
     "UPDATE event_log SET user_tag='#00'\n"
     "<END>";
 // Retention times kept in seconds until now, from now on in days.
-const char* const kRetentionVariables69[] = {"EventLogRetentionTime",
-                                             "SyslogRetentionTime"};
+const char* const kRetentionVariables69To70[] = {"EventLogRetentionTime",
+                                                 "SyslogRetentionTime"};
 
-const char kScript70[] =
+const char kScript70To71[] =
     "ALTER TABLE nodes ADD required_polls integer\n"
     "UPDATE nodes SET required_polls=0\n"
     "ALTER TABLE interfaces ADD required_polls integer\n"
@@ -155,26 +106,26 @@ const char kScript70[] =
     "ALTER TABLE network_services ADD required_polls integer\n"
     "UPDATE network_services SET required_polls=0\n"
     "<END>";
-const StepOperation kStep70To71[] = {
-    Script(kScript70),
+const StepOperations kStep70To71 = {
+    Script(kScript70To71),
     Variable("PollCountForStatusChange", "1", 1, 1),
 };
 
-const char kScript71[] =
+const char kScript71To72[] =
     "ALTER TABLE items ADD proxy_node integer\n"
     "UPDATE items SET proxy_node=0\n"
     "<END>";
-const StepOperation kStep71To72[] = {
-    Script(kScript71),
+const StepOperations kStep71To72 = {
+    Script(kScript71To72),
 };
 
-const char kScript72[] =
+const char kScript72To73[] =
     "ALTER TABLE event_policy ADD situation_id integer\n"
     "ALTER TABLE event_policy ADD situation_instance varchar(255)\n"
     "UPDATE event_policy SET situation_id=0,situation_instance='#00'\n"
     "<END>";
-const StepOperation kStep72To73[] = {
-    Script(kScript72),
+const StepOperations kStep72To73 = {
+    Script(kScript72To73),
     Table("CREATE TABLE policy_situation_attr_list (rule_id integer not "
           "null,situation_id integer not null,attr_name varchar(255) not "
           "null,attr_value varchar(255) not null,PRIMARY "
@@ -186,53 +137,49 @@ const StepOperation kStep72To73[] = {
     Variable("EventStormThreshold", "0", 1, 1),
 };
 
-const char kScript73[] =
-    "INSERT INTO event_cfg (event_code,event_name,severity,flags,message,"
-    "description) VALUES (48,'SYS_EVENT_STORM_DETECTED',3,1,'Event storm "
+const char kScript73To74[] = EVENT_INSERT
+    "(48,'SYS_EVENT_STORM_DETECTED',3,1,'Event storm "
     "detected (Events per second: %1)','Generated when system detects an "
     "event storm.#0D#0AParameters:#0D#0A   1) Events per second#0D#0A   2) "
-    "Duration#0D#0A   3) Threshold')\n"
-    "INSERT INTO event_cfg (event_code,event_name,severity,flags,message,"
-    "description) VALUES (49,'SYS_EVENT_STORM_ENDED',0,1,'Event storm "
+    "Duration#0D#0A   3) Threshold')\n" EVENT_INSERT
+    "(49,'SYS_EVENT_STORM_ENDED',0,1,'Event storm "
     "ended','Generated when system clears event storm "
     "condition.#0D#0AParameters:#0D#0A   1) Events per second#0D#0A   2) "
     "Duration#0D#0A   3) Threshold')\n"
     "DELETE FROM config WHERE var_name='NumberOfEventProcessors'\n"
     "DELETE FROM config WHERE var_name='EventStormThreshold'\n"
     "<END>";
-const StepOperation kStep73To74[] = {
-    Script(kScript73),
+const StepOperations kStep73To74 = {
+    Script(kScript73To74),
     Variable("EnableEventStormDetection", "0", 1, 1),
     Variable("EventStormEventsPerSecond", "100", 1, 1),
     Variable("EventStormDuration", "15", 1, 1),
 };
 
-const char kScript74[] =
+const char kScript74To75[] =
     "ALTER TABLE address_lists ADD community_id integer\n"
     "UPDATE address_lists SET community_id=0\n"
     "<END>";
-const StepOperation kStep74To75[] = {
-    Script(kScript74),
+const StepOperations kStep74To75 = {
+    Script(kScript74To75),
     Table("CREATE TABLE snmp_communities (id integer not null,community "
           "varchar(255) not null,PRIMARY KEY(id))"),
     Variable("UseInterfaceAliases", "0", 1, 0),
     Variable("SyncNodeNamesWithDNS", "0", 1, 0),
 };
 
-const char kScript75[] =
-    "INSERT INTO event_cfg (event_code,event_name,severity,flags,message,"
-    "description) VALUES (50,'SYS_NETWORK_CONN_LOST',4,1,'Orvane server "
+const char kScript75To76[] = EVENT_INSERT
+    "(50,'SYS_NETWORK_CONN_LOST',4,1,'Orvane server "
     "network connectivity lost','Generated when system detects loss of "
     "network connectivity based on beacon probing.#0D#0AParameters:#0D#0A   "
-    "1) Number of beacons')\n"
-    "INSERT INTO event_cfg (event_code,event_name,severity,flags,message,"
-    "description) VALUES (51,'SYS_NETWORK_CONN_RESTORED',0,1,'Orvane server "
+    "1) Number of beacons')\n" EVENT_INSERT
+    "(51,'SYS_NETWORK_CONN_RESTORED',0,1,'Orvane server "
     "network connectivity restored','Generated when system detects "
     "restoration of network connectivity based on beacon "
     "probing.#0D#0AParameters:#0D#0A   1) Number of beacons')\n"
     "<END>";
-const StepOperation kStep75To76[] = {
-    Script(kScript75),
+const StepOperations kStep75To76 = {
+    Script(kScript75To76),
     Variable("AgentCommandTimeout", "2000", 1, 1),
     Variable("BeaconHosts", "", 1, 1),
     Variable("BeaconTimeout", "1000", 1, 1),
@@ -247,23 +194,24 @@ const char kCondDciMapDdl[] =
     "null,dci_func integer not null,num_polls integer not null,PRIMARY "
     "KEY(condition_id,sequence_number))";
 
-const StepOperation kStep77To78[] = {
+const StepOperations kStep77To78 = {
     Table("CREATE TABLE trusted_nodes (source_object_id integer not "
           "null,target_node_id integer not null,PRIMARY "
           "KEY(source_object_id,target_node_id))"),
     Variable("CheckTrustedNodes", "1", 1, 1),
 };
 
-const char kScript78[] =
+const char kScript78To79[] =
     "DELETE FROM config WHERE var_name='RetainCustomInterfaceNames'\n"
     "DROP TABLE modules\n"
     "<END>";
 
-// The long-text columns MySQL gets as "text not null".
+// The long-text columns that become "text not null" where the database
+// declares them so (MySQL).
 const struct {
   const char* table;
   const char* column;
-} kLongTextColumns78[] = {
+} kLongTextColumns78To79[] = {
     {"users", "cert_mapping_data"},
     {"user_profiles", "var_value"},
     {"object_properties", "comments"},
@@ -293,12 +241,12 @@ const struct {
     {"situations", "comments"},
 };
 
-const char kScript79[] =
+const char kScript79To80[] =
     "ALTER TABLE nodes ADD uname varchar(255)\n"
     "UPDATE nodes SET uname='#00'\n"
     "<END>";
-const StepOperation kStep79To80[] = {
-    Script(kScript79),
+const StepOperations kStep79To80 = {
+    Script(kScript79To80),
 };
 
 const char kDciSchedulesDdl[] =
@@ -310,7 +258,7 @@ const char kAddressListsDdl[] =
     "integer not null,addr_type integer not null,addr1 varchar(15) not "
     "null,addr2 varchar(15) not null,PRIMARY "
     "KEY(list_type,community_id,addr_type,addr1,addr2))";
-const StepOperation kStep80To81[] = {
+const StepOperations kStep80To81Tables = {
     Table("CREATE TABLE object_custom_attributes (object_id integer not "
           "null,attr_name varchar(127) not null,attr_value $SQL:TEXT not "
           "null,PRIMARY KEY(object_id,attr_name))"),
@@ -319,29 +267,33 @@ const StepOperation kStep80To81[] = {
           "null,PRIMARY KEY(id))"),
 };
 
-const StepOperation kStep81To82[] = {
+const StepOperations kStep81To82 = {
     Table("CREATE TABLE config_clob (var_name varchar(63) not null,var_value "
           "$SQL:TEXT not null,PRIMARY KEY(var_name))"),
 };
 
-const StepOperation kStep83To84[] = {
+const StepOperations kStep82To83 = {
+    Query("UPDATE alarms SET timeout=0,timeout_event=43"),
+};
+
+const StepOperations kStep83To84 = {
     Variable("EnableAgentRegistration", "1", 1, 0),
     Variable("AnonymousFileAccess", "0", 1, 0),
     Variable("EnableISCListener", "0", 1, 1),
     Variable("ReceiveForwardedEvents", "0", 1, 0),
 };
 
-const char kScript84[] =
+const char kScript84To85[] =
     "ALTER TABLE nodes ADD use_ifxtable integer\n"
     "UPDATE nodes SET use_ifxtable=0\n"
     "<END>";
-const StepOperation kStep84To85[] = {
-    Script(kScript84),
+const StepOperations kStep84To85 = {
+    Script(kScript84To85),
     Variable("UseIfXTable", "1", 1, 0),
     Variable("SMTPRetryCount", "1", 1, 0),
 };
 
-const char kScript85[] =
+const char kScript85To86[] =
     "DROP TABLE alarm_grops\n"
     "DROP TABLE alarm_group_map\n"
     "DROP TABLE alarm_change_log\n"
@@ -351,9 +303,11 @@ const char kScript85[] =
     "DROP TABLE lpp_rules\n"
     "DROP TABLE lpp_groups\n"
     "<END>";
-const StepOperation kStep85To86[] = {
-    Script(kScript85),
+const StepOperations kStep85To86 = {
+    Script(kScript85To86),
 };
+
+namespace {
 
 // Writes dci_schedules back with a schedule number over all its rows.
 bool WriteDciSchedules(db_result_t rows, const char* target) {
@@ -381,8 +335,9 @@ bool WriteDciSchedules(db_result_t rows, const char* target) {
 }
 
 const TableRebuild kDciSchedulesRebuild = {
-    "dci_schedules", "SELECT item_id,schedule FROM dci_schedules",
-    kDciSchedulesDdl, true, nullptr, WriteDciSchedules,
+    "dci_schedules",  "SELECT item_id,schedule FROM dci_schedules",
+    kDciSchedulesDdl, true,
+    nullptr,          WriteDciSchedules,
 };
 
 // Writes address_lists back with the community in its key. The new key
@@ -474,24 +429,15 @@ const TableRebuild kCondDciMapRebuild = {
     WriteCondDciMap,
 };
 
-// Rebuilds one table of step 80 to 81. Rows that could not be read are
-// passed over under -X with the table as it was.
-int RebuildOf80To81(const TableRebuild& rebuild) {
-  RebuildOutcome outcome = RebuildTable(rebuild);
-  if (outcome == kRowsUnread) return g_bContinueOnError ? 1 : 0;
-  return outcome == kRebuilt ? 1 : 0;
-}
-
 }  // namespace
 
-int Migrate63To64() { return RunStep(kStep63To64, 64); }
+// The steps that need code, in version order; the new version is written
+// after each (see upgrade/step_table.h).
 
-int Migrate64To65() {
-  if (g_nDbSyntax < 0 || g_nDbSyntax >= SYNTAX_COUNT) {
-    printf("INTERNAL ERROR: Unknown database syntax %d\n", g_nDbSyntax);
-    return FinishStep(65);
-  }
-  const CommunityWidening& change = kCommunityWidening[g_nDbSyntax];
+// nodes.community widened to varchar(127), in the way of the database (see
+// CommunityWidening in db/dialect.h).
+int Migrate64To65(const UpgradeStep&) {
+  const CommunityWidening& change = CurrentDialect().community_widening;
   if (change.statement != nullptr && change.fallback_script != nullptr) {
     if (g_bShowQueries) EchoQuery(change.statement);
     if (!DBQuery(g_hDbConnection, change.statement)) {
@@ -501,50 +447,33 @@ int Migrate64To65() {
     CHECK_STEP(ExecDdl(change.statement));
   }
   if (change.message != nullptr) printf("%s", change.message);
-  return FinishStep(65);
+  return 1;
 }
 
-int Migrate65To66() { return RunStep(kStep65To66, 66); }
-int Migrate66To67() { return RunStep(kStep66To67, 67); }
-int Migrate67To68() { return RunStep(kStep67To68, 68); }
-int Migrate68To69() { return RunStep(kStep68To69, 69); }
-
-int Migrate69To70() {
-  CHECK_STEP(RunScript(kScript69));
-  for (const char* name : kRetentionVariables69) {
+int Migrate69To70(const UpgradeStep&) {
+  CHECK_STEP(RunScript(kScript69To70));
+  for (const char* name : kRetentionVariables69To70) {
     int days = ReadServerVariableInt(name, 5184000) / 86400;
     if (days <= 1) days = 1;
     char value[32];
     snprintf(value, sizeof(value), "%d", days);
     CHECK_STEP(AddServerVariable(name, value, 1, 0, 1));
   }
-  return FinishStep(70);
+  return 1;
 }
 
-int Migrate70To71() { return RunStep(kStep70To71, 71); }
-int Migrate71To72() { return RunStep(kStep71To72, 72); }
-int Migrate72To73() { return RunStep(kStep72To73, 73); }
-int Migrate73To74() { return RunStep(kStep73To74, 74); }
-int Migrate74To75() { return RunStep(kStep74To75, 75); }
-int Migrate75To76() { return RunStep(kStep75To76, 76); }
-
-int Migrate76To77() {
-  RebuildOutcome outcome = RebuildTable(kCondDciMapRebuild);
+int Migrate76To77(const UpgradeStep&) {
   // Rows that could not be read are not dropped: the table stays as it is.
-  if (outcome == kRowsUnread && !g_bContinueOnError) return 0;
-  if (outcome == kRebuildStopped) return 0;
-  return FinishStep(77);
+  return RebuildStepTable(kCondDciMapRebuild) ? 1 : 0;
 }
 
-int Migrate77To78() { return RunStep(kStep77To78, 78); }
-
-int Migrate78To79() {
-  CHECK_STEP(RunScript(kScript78));
-  if (g_nDbSyntax == SYNTAX_MYSQL) {
+int Migrate78To79(const UpgradeStep&) {
+  CHECK_STEP(RunScript(kScript78To79));
+  if (CurrentDialect().Has(Dialect::kLongTextNotNull)) {
     // The columns were added nullable: a NULL would refuse "not null", so it
     // becomes the empty value first.
     std::string script;
-    for (const auto& c : kLongTextColumns78) {
+    for (const auto& c : kLongTextColumns78To79) {
       script += std::string("UPDATE ") + c.table + " SET " + c.column +
                 "='#00' WHERE " + c.column + " IS NULL\n";
       script += std::string("ALTER TABLE ") + c.table + " MODIFY COLUMN " +
@@ -553,24 +482,13 @@ int Migrate78To79() {
     script += "<END>";
     CHECK_STEP(RunScript(script.c_str()));
   }
-  return FinishStep(79);
+  return 1;
 }
 
-int Migrate79To80() { return RunStep(kStep79To80, 80); }
-
-int Migrate80To81() {
-  if (!RebuildOf80To81(kDciSchedulesRebuild)) return 0;
-  if (!RebuildOf80To81(kAddressListsRebuild)) return 0;
-  return RunStep(kStep80To81, 81);
+int Migrate80To81(const UpgradeStep&) {
+  // Rows that could not be read are passed over under -X with the table as
+  // it was.
+  if (!RebuildStepTable(kDciSchedulesRebuild)) return 0;
+  if (!RebuildStepTable(kAddressListsRebuild)) return 0;
+  return RunOperations(kStep80To81Tables) ? 1 : 0;
 }
-
-int Migrate81To82() { return RunStep(kStep81To82, 82); }
-
-int Migrate82To83() {
-  CHECK_STEP(ExecQuery("UPDATE alarms SET timeout=0,timeout_event=43"));
-  return FinishStep(83);
-}
-
-int Migrate83To84() { return RunStep(kStep83To84, 84); }
-int Migrate84To85() { return RunStep(kStep84To85, 85); }
-int Migrate85To86() { return RunStep(kStep85To86, 86); }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "db/dialect.h"
 #include "db/exec.h"
 #include "upgrade/schema_ops.h"
 #include "upgrade/step_resume.h"
@@ -87,7 +88,15 @@ RebuildOutcome RebuildBySwap(const TableRebuild& r) {
 
 }  // namespace
 
+bool RebuildStepTable(const TableRebuild& rebuild) {
+  RebuildOutcome outcome = RebuildTable(rebuild);
+  return outcome == kRebuilt ||
+         (outcome == kRowsUnread && g_bContinueOnError);
+}
+
 RebuildOutcome RebuildTable(const TableRebuild& rebuild) {
-  if (g_nDbSyntax == SYNTAX_MYSQL) return RebuildBySwap(rebuild);
+  if (CurrentDialect().Has(Dialect::kRebuildBySwap)) {
+    return RebuildBySwap(rebuild);
+  }
   return RebuildInTransaction(rebuild);
 }

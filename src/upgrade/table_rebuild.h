@@ -32,4 +32,10 @@ enum RebuildOutcome {
 // from there (see StepReplaying).
 RebuildOutcome RebuildTable(const TableRebuild& rebuild);
 
+// RebuildTable as an operation of a step: returns false when the step must
+// stop, that is when a statement failed (and -X is not set) or when the
+// rows could not be read and -X is not set. Under -X unread rows leave the
+// table as it was.
+bool RebuildStepTable(const TableRebuild& rebuild);
+
 #endif  // SCHEMON_UPGRADE_TABLE_REBUILD_H_

@@ -92,10 +92,7 @@ class UpgradeFrom14Test : public UpgradeTest {
     g_bRepairWithoutAsking = 1;
     for (int v = UPGRADE_FIRST_VERSION; v < version; v++) {
       std::string out;
-      ASSERT_NE(
-          RunStep(g_upgradeSteps[v - UPGRADE_FIRST_VERSION].procedure, &out), 0)
-          << "step " << v << ":\n"
-          << out;
+      ASSERT_NE(RunStep(v, &out), 0) << "step " << v << ":\n" << out;
     }
     DBDisconnect(g_hDbConnection);
     g_hDbConnection = nullptr;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "db/driver/syntax.h"
+#include "db/dialect.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(DialectDdlTest, TableOptionsBecomeEngineOnMysql) {
        "INSERT INTO t (a) VALUES ('TYPE=MyISAM)')"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RewriteDdl(c.in, SYNTAX_MYSQL), c.out) << c.in;
+    EXPECT_EQ(RewriteDdl(c.in, DialectFor(SYNTAX_MYSQL)), c.out) << c.in;
   }
 }
 
@@ -45,7 +45,7 @@ TEST(DialectDdlTest, OtherDatabasesKeepEveryStatement) {
   for (int syntax :
        {SYNTAX_POSTGRESQL, SYNTAX_MSSQL, SYNTAX_ORACLE, SYNTAX_SQLITE}) {
     for (const char* s : statements) {
-      EXPECT_EQ(RewriteDdl(s, syntax), s) << syntax;
+      EXPECT_EQ(RewriteDdl(s, DialectFor(syntax)), s) << syntax;
     }
   }
 }

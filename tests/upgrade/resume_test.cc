@@ -13,7 +13,6 @@
 #include "upgrade/ddl_lookup.h"
 #include "upgrade/ddl_statement.h"
 #include "upgrade/step_resume.h"
-#include "upgrade/steps.h"
 #include "upgrade/upgrade_fixture.h"
 
 namespace {
@@ -98,7 +97,7 @@ TEST_P(UpgradeResumeTest, ATableThatIsTheStepsOwnIsKeptOnMysql) {
       "VALUES (1,'kept',0,0)");
   ConnectInProcess();
   std::string out;
-  EXPECT_EQ(RunStep(Migrate96To97, &out), 1) << out;
+  EXPECT_EQ(RunStep(96, &out), 1) << out;
   EXPECT_EQ(out, "");
   EXPECT_EQ(StoredVersion(), 97);
   EXPECT_EQ(db_->Scalar("SELECT user_name FROM usm_credentials"), "kept");

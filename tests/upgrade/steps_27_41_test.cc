@@ -18,8 +18,6 @@
 #include "support/catalog.h"
 #include "upgrade/baseline14.h"
 #include "upgrade/schema_ops.h"
-#include "upgrade/step_table.h"
-#include "upgrade/steps.h"
 #include "upgrade/upgrade_fixture.h"
 
 namespace {
@@ -54,26 +52,13 @@ class Steps27To41Test : public UpgradeTest {
     ConnectInProcess();
   }
 
-  // Runs the step of g_upgradeSteps that starts at version from, in a
-  // transaction of its own as the driver does. Returns its result; *out
-  // receives what it printed.
-  int RunStepFrom(int from, std::string* out) {
-    int (*procedure)() = nullptr;
-    for (const UpgradeStep* s = g_upgradeSteps; s->procedure != nullptr; s++) {
-      if (s->fromVersion == from) procedure = s->procedure;
-    }
-    EXPECT_NE(procedure, nullptr) << from;
-    if (procedure == nullptr) return 0;
-    return RunStep(procedure, out);
-  }
-
   // Runs the steps from version from up to version to, expecting each to
   // succeed. Returns everything they printed.
   std::string RunSteps(int from, int to) {
     std::string all;
     for (int v = from; v < to; v++) {
       std::string out;
-      EXPECT_NE(RunStepFrom(v, &out), 0) << "step " << v << ":\n" << out;
+      EXPECT_NE(RunStep(v, &out), 0) << "step " << v << ":\n" << out;
       all += out;
     }
     return all;
@@ -405,7 +390,7 @@ TEST_P(Steps27To41Test, FailedStepIsRolledBackUnlessContinuing) {
       "'<invalid_hash>','zone.ico','<invalid_hash>')\n";
 
   std::string out;
-  EXPECT_EQ(RunStepFrom(28, &out), 0);
+  EXPECT_EQ(RunStep(28, &out), 0);
   EXPECT_EQ(out.find("SQL query failed ("), 0u) << out;
   EXPECT_NE(out.find(kFailed), std::string::npos) << out;
   EXPECT_EQ(StoredVersion(), 28);
@@ -417,7 +402,7 @@ TEST_P(Steps27To41Test, FailedStepIsRolledBackUnlessContinuing) {
             Rows{});
 
   g_bContinueOnError = 1;
-  EXPECT_NE(RunStepFrom(28, &out), 0);
+  EXPECT_NE(RunStep(28, &out), 0);
   EXPECT_NE(out.find(kFailed), std::string::npos) << out;
   EXPECT_EQ(StoredVersion(), 29);
   EXPECT_EQ(Variable("EnableZoning"), (Rows{{"0", "1", "1"}}));
@@ -436,7 +421,7 @@ TEST_P(Steps27To41Test, IdentifierStepWithoutUsersTable) {
 
   // The first column of the script fails: nothing else runs.
   std::string out;
-  EXPECT_EQ(RunStepFrom(40, &out), 0);
+  EXPECT_EQ(RunStep(40, &out), 0);
   EXPECT_EQ(out.find("SQL query failed ("), 0u) << out;
   EXPECT_EQ(out.find("Generating GUIDs"), std::string::npos) << out;
   EXPECT_EQ(StoredVersion(), 40);
@@ -445,7 +430,7 @@ TEST_P(Steps27To41Test, IdentifierStepWithoutUsersTable) {
   // With -X the failed select is reported and only skips the users; the
   // groups get their identifiers and the step completes.
   g_bContinueOnError = 1;
-  EXPECT_NE(RunStepFrom(40, &out), 0);
+  EXPECT_NE(RunStep(40, &out), 0);
   EXPECT_NE(out.find("Generating GUIDs...\nSQL query failed ("),
             std::string::npos)
       << out;
@@ -465,7 +450,7 @@ TEST_P(Steps27To41Test, VersionOfTheBaselineUpgradedTo27GoesOn) {
   g_bRepairWithoutAsking = 1;  // the index questions of the earlier steps
   for (int v = 14; v < 27; v++) {
     std::string out;
-    ASSERT_NE(RunStepFrom(v, &out), 0) << "earlier step " << v << ":\n" << out;
+    ASSERT_NE(RunStep(v, &out), 0) << "earlier step " << v << ":\n" << out;
   }
   Rows access = db_->Rows("SELECT id,access FROM users ORDER BY id");
   Rows group_access =

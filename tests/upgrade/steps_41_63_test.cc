@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "db/dialect.h"
 #include "db/driver/driver.h"
 #include "db/driver/syntax.h"
 #include "front/globals.h"
@@ -23,8 +24,6 @@
 #include "upgrade/schema_ops.h"
 #include "upgrade/step_resume.h"
 #include "upgrade/step_table.h"
-
-extern const char* const g_apszIDataIndexFormats[SYNTAX_COUNT];
 
 namespace {
 
@@ -361,8 +360,8 @@ TEST_P(Steps41To63Test, TakesTheVersion41DatabaseTo63) {
       {"RADIUSPort", "1812", "1", "0"},
       {"DBLockPID", "0", "0", "0"},
       {"MailEncoding", "utf-8", "1", "0"},
-      {"IDataIndexCreationCommand_1", g_apszIDataIndexFormats[syntax()], "0",
-       "1"},
+      {"IDataIndexCreationCommand_1", DialectFor(syntax()).idata_index_format,
+       "0", "1"},
       {"ActiveNetworkDiscovery", "0", "1", "1"},
       {"ActiveDiscoveryInterval", "7200", "1", "1"},
       {"DiscoveryFilterFlags", "0", "1", "0"},
@@ -437,7 +436,7 @@ TEST_P(Steps41To63Test, ReindexWithoutNodesOnlyStoresTheCommand) {
       "SELECT var_value FROM config WHERE "
       "var_name='IDataIndexCreationCommand_1'");
   DecodeSQLString(&value[0]);
-  EXPECT_STREQ(value.c_str(), g_apszIDataIndexFormats[syntax()]);
+  EXPECT_STREQ(value.c_str(), DialectFor(syntax()).idata_index_format);
 }
 
 TEST_P(Steps41To63Test, ReindexFailsWithoutTheNodeListEvenUnderX) {

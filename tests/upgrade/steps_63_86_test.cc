@@ -7,7 +7,6 @@
 
 #include "front/globals.h"
 #include "support/process.h"
-#include "upgrade/steps.h"
 #include "upgrade/upgrade_fixture.h"
 
 namespace {
@@ -37,7 +36,7 @@ TEST_P(Steps63To86Test, RetentionTimesBecomeDays) {
     if (c.stored != nullptr) SetConfig("EventLogRetentionTime", c.stored);
     SetConfig("DBFormatVersion", "69");
     std::string out;
-    ASSERT_EQ(RunStep(Migrate69To70, &out), 1) << out;
+    ASSERT_EQ(RunStep(69, &out), 1) << out;
     // An existing row keeps its flags (SetConfig leaves the defaults 1, 0).
     EXPECT_EQ(ConfigRow("EventLogRetentionTime"),
               (std::vector<std::string>{c.days, "1", "0"}));
@@ -54,7 +53,7 @@ TEST_P(Steps63To86Test, CommunityIsWidenedWhereTheDatabaseNeedsIt) {
       "INSERT INTO nodes (id,community) VALUES (1,'public')");
   ConnectInProcess();
   std::string out;
-  ASSERT_EQ(RunStep(Migrate64To65, &out), 1) << out;
+  ASSERT_EQ(RunStep(64, &out), 1) << out;
   EXPECT_EQ(StoredVersion(), 65);
   if (syntax() == SYNTAX_SQLITE) {
     EXPECT_EQ(out,
@@ -93,15 +92,15 @@ TEST_P(Steps63To86Test, UnreadableRowsKeepTheirTable) {
       "INSERT INTO address_lists (list_type,addr_type,addr1,addr2) VALUES "
       "(1,0,'10.0.0.0','255.0.0.0')");
   ConnectInProcess();
-  EXPECT_EQ(RunStep(Migrate76To77), 0);
-  EXPECT_EQ(RunStep(Migrate80To81), 0);
+  EXPECT_EQ(RunStep(76), 0);
+  EXPECT_EQ(RunStep(80), 0);
   EXPECT_EQ(StoredVersion(), 76);
   g_bContinueOnError = 1;
-  EXPECT_EQ(RunStep(Migrate76To77), 1);
+  EXPECT_EQ(RunStep(76), 1);
   EXPECT_EQ(StoredVersion(), 77);
   EXPECT_EQ(db_->Rows("SELECT condition_id,dci_id FROM cond_dci_map"),
             (std::vector<std::vector<std::string>>{{"5", "1"}}));
-  EXPECT_EQ(RunStep(Migrate80To81), 1);
+  EXPECT_EQ(RunStep(80), 1);
   EXPECT_EQ(StoredVersion(), 81);
   // The empty dci_schedules was rebuilt; address_lists kept.
   EXPECT_TRUE(HasColumn("dci_schedules", "schedule_id"));
@@ -121,7 +120,7 @@ TEST_P(Steps63To86Test, LongTextColumnsChangeOnMysqlOnly) {
   ConnectInProcess();
   g_bShowQueries = 1;
   std::string out;
-  ASSERT_EQ(RunStep(Migrate78To79, &out), 1) << out;
+  ASSERT_EQ(RunStep(78, &out), 1) << out;
   EXPECT_EQ(
       out,
       ">>> DELETE FROM config WHERE var_name='RetainCustomInterfaceNames'\n"
@@ -191,7 +190,7 @@ TEST_P(Steps63To86Test, LongTextColumnsBecomeNotNullOnMysql) {
   ConnectInProcess();
   g_bShowQueries = 1;
   std::string out;
-  ASSERT_EQ(RunStep(Migrate78To79, &out), 1) << out;
+  ASSERT_EQ(RunStep(78, &out), 1) << out;
   EXPECT_EQ(StoredVersion(), 79);
   std::vector<std::string> modified;
   for (size_t at = out.find(">>> ALTER TABLE "); at != std::string::npos;
@@ -234,14 +233,14 @@ TEST_P(Steps63To86Test, DropsOfTheOldTables) {
     // A table to drop that is not there is already dropped: each DROP
     // commits on its own there, so a rerun of the step meets the tables its
     // interrupted run dropped.
-    EXPECT_EQ(RunStep(Migrate85To86, &out), 1) << out;
+    EXPECT_EQ(RunStep(85, &out), 1) << out;
   } else {
-    EXPECT_EQ(RunStep(Migrate85To86, &out), 0);
+    EXPECT_EQ(RunStep(85, &out), 0);
     EXPECT_NE(out.find("\nDROP TABLE lpp\n"), std::string::npos) << out;
     EXPECT_TRUE(db_->TableExists("alarm_grops"));
     EXPECT_EQ(StoredVersion(), 85);
     g_bContinueOnError = 1;
-    EXPECT_EQ(RunStep(Migrate85To86, &out), 1);
+    EXPECT_EQ(RunStep(85, &out), 1);
   }
   for (const char* t : tables) EXPECT_FALSE(db_->TableExists(t)) << t;
   EXPECT_EQ(StoredVersion(), 86);

@@ -15,18 +15,32 @@ namespace {
 
 TEST(StepTableTest, OneStepPerVersionFrom14To97ThenTheTerminator) {
   for (int i = 0; i < UPGRADE_STEP_COUNT; i++) {
-    EXPECT_EQ(g_upgradeSteps[i].fromVersion, UPGRADE_FIRST_VERSION + i);
-    EXPECT_NE(g_upgradeSteps[i].procedure, nullptr) << i;
+    const UpgradeStep& step = g_upgradeSteps[i];
+    EXPECT_EQ(step.fromVersion, UPGRADE_FIRST_VERSION + i);
+    EXPECT_NE(step.procedure, nullptr) << i;
+    // A step is either a list of operations or code of its own.
+    bool operations_only = step.procedure == RunStepOperations;
+    EXPECT_EQ(step.operations != nullptr, operations_only) << i;
+    if (operations_only && step.operations != nullptr) {
+      EXPECT_NE(step.operations->size(), 0u) << i;
+    }
     for (int j = 0; j < i; j++) {
-      EXPECT_NE(g_upgradeSteps[i].procedure, g_upgradeSteps[j].procedure)
-          << "steps " << i << " and " << j << " share a procedure";
+      const UpgradeStep& earlier = g_upgradeSteps[j];
+      if (operations_only) {
+        EXPECT_NE(step.operations, earlier.operations)
+            << "steps " << i << " and " << j << " share their operations";
+      } else {
+        EXPECT_NE(step.procedure, earlier.procedure)
+            << "steps " << i << " and " << j << " share a procedure";
+      }
     }
   }
   EXPECT_EQ(UPGRADE_FIRST_VERSION + UPGRADE_STEP_COUNT, DB_FORMAT_VERSION);
   EXPECT_EQ(g_upgradeSteps[UPGRADE_STEP_COUNT].fromVersion, 0);
   EXPECT_EQ(g_upgradeSteps[UPGRADE_STEP_COUNT].procedure, nullptr);
-  EXPECT_EQ(FindUpgradeStep(63)->procedure, Migrate63To64);
-  EXPECT_EQ(FindUpgradeStep(97)->procedure, Migrate97To98);
+  EXPECT_EQ(FindUpgradeStep(63)->operations, &kStep63To64);
+  EXPECT_EQ(FindUpgradeStep(64)->procedure, Migrate64To65);
+  EXPECT_EQ(FindUpgradeStep(97)->operations, &kStep97To98);
   EXPECT_EQ(FindUpgradeStep(13), nullptr);
   EXPECT_EQ(FindUpgradeStep(98), nullptr);
   EXPECT_EQ(FindUpgradeStep(0), nullptr);

@@ -12,6 +12,7 @@
 #include "front/globals.h"
 #include "upgrade/step_resume.h"
 #include "upgrade/step_table.h"
+#include "upgrade/upgrade.h"
 
 int UpgradeTest::StoredVersion() {
   // As the tool reads it: an empty metadata (a step 86 to 87 interrupted on
@@ -131,14 +132,13 @@ std::vector<std::string> UpgradeTest::ConfigRow(const std::string& name) {
   return rows.empty() ? std::vector<std::string>() : rows[0];
 }
 
-int UpgradeTest::RunStep(int (*step)(), std::string* out) {
+int UpgradeTest::RunStep(int from, std::string* out) {
+  const UpgradeStep* step = FindUpgradeStep(from);
+  EXPECT_NE(step, nullptr) << from;
+  if (step == nullptr) return 0;
   if (out != nullptr) ::testing::internal::CaptureStdout();
   DBBegin(g_hDbConnection);
-  UpgradeStep entry = {0, step};
-  for (const UpgradeStep* s = g_upgradeSteps; s->procedure != nullptr; s++) {
-    if (s->procedure == step) entry = *s;
-  }
-  int result = RunResumableStep(entry);
+  int result = RunResumableStep(*step);
   if (result != 0) {
     EXPECT_TRUE(DBCommit(g_hDbConnection)) << DBGetLastError(g_hDbConnection);
   } else {

@@ -33,10 +33,12 @@ class UpgradeTest : public BackendTest {
   // {var_value, is_visible, need_server_restart} of a config row, or empty.
   std::vector<std::string> ConfigRow(const std::string& name);
 
-  // Calls step in this process (after ConnectInProcess) inside a transaction,
-  // committing on success and rolling back on failure, as the driver does.
-  // Returns the step's result; *out gets what it printed when out is set.
-  int RunStep(int (*step)(), std::string* out = nullptr);
+  // Runs the step of the step table that starts at version from, in this
+  // process (after ConnectInProcess) inside a transaction, committing on
+  // success and rolling back on failure, as the driver does. Returns the
+  // step's result (0 when the table has no such step); *out gets what it
+  // printed when out is set.
+  int RunStep(int from, std::string* out = nullptr);
 
   // The lines "Upgrading from version %d to %d\n" for from..to-1.
   static std::string StepLines(int from, int to);
