@@ -704,7 +704,7 @@ extern const NodeWork g_nodeWork24To25 = {
 // The steps that need code, in version order; the new version is written
 // after each (see upgrade/step_table.h).
 
-int Migrate17To18(const UpgradeStep&) {
+int Migrate17To18() {
   // The policy's event list is re-keyed by event code: its rows are read,
   // the table is made again and the rows written back.
   if (!RebuildStepTable(kPolicyEventListRebuild)) return 0;
@@ -714,7 +714,7 @@ int Migrate17To18(const UpgradeStep&) {
   return 1;
 }
 
-int Migrate20To21(const UpgradeStep&) {
+int Migrate20To21() {
   CHECK_STEP(RunScript(kScript20To21Start));
   // The six flag columns fold into one mask, in one statement for all nodes.
   std::string update = "UPDATE nodes SET node_flags=";
@@ -729,11 +729,11 @@ int Migrate20To21(const UpgradeStep&) {
   return RunOperations(kStep20To21Variables) ? 1 : 0;
 }
 
-int Migrate24To25(const UpgradeStep&) {
+int Migrate24To25() {
   return RunNodeWork(g_nodeWork24To25) ? 1 : 0;
 }
 
-int Migrate25To26(const UpgradeStep&) {
+int Migrate25To26() {
   // A failed select only skips the copy of the old command.
   db_result_t result = ExecSelect(
       "SELECT var_value FROM config WHERE "
@@ -759,7 +759,7 @@ int Migrate25To26(const UpgradeStep&) {
   return 1;
 }
 
-int Migrate26To27(const UpgradeStep&) {
+int Migrate26To27() {
   CHECK_STEP(AddTable(kObjectPropertiesDdl));
   CHECK_STEP(AddTable(kUserProfilesDdl));
   // A rerun past the copy finds the properties written and the per-class

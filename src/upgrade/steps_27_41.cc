@@ -312,7 +312,7 @@ bool GiveNewIdentifiers(const char* table) {
 // The step that needs code; the new version is written after it (see
 // upgrade/step_table.h).
 
-int Migrate40To41(const UpgradeStep&) {
+int Migrate40To41() {
   if (!RunOperations(kStep40To41Columns)) return 0;
   printf("Generating GUIDs...\n");
   if (!GiveNewIdentifiers("users")) return 0;

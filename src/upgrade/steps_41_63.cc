@@ -558,7 +558,7 @@ extern const NodeWork g_nodeWork52To53 = {
 
 // Rebuilds the timestamp index of every per-node data table, then stores
 // the new index format for the tables the server creates later.
-int Migrate52To53(const UpgradeStep&) {
+int Migrate52To53() {
   if (!RunNodeWork(g_nodeWork52To53)) return 0;
   RunQuery("DELETE FROM config WHERE var_name='IDataIndexCreationCommand_1'",
            false);

@@ -436,7 +436,7 @@ const TableRebuild kCondDciMapRebuild = {
 
 // nodes.community widened to varchar(127), in the way of the database (see
 // CommunityWidening in db/dialect.h).
-int Migrate64To65(const UpgradeStep&) {
+int Migrate64To65() {
   const CommunityWidening& change = CurrentDialect().community_widening;
   if (change.statement != nullptr && change.fallback_script != nullptr) {
     if (g_bShowQueries) EchoQuery(change.statement);
@@ -450,7 +450,7 @@ int Migrate64To65(const UpgradeStep&) {
   return 1;
 }
 
-int Migrate69To70(const UpgradeStep&) {
+int Migrate69To70() {
   CHECK_STEP(RunScript(kScript69To70));
   for (const char* name : kRetentionVariables69To70) {
     int days = ReadServerVariableInt(name, 5184000) / 86400;
@@ -462,12 +462,12 @@ int Migrate69To70(const UpgradeStep&) {
   return 1;
 }
 
-int Migrate76To77(const UpgradeStep&) {
+int Migrate76To77() {
   // Rows that could not be read are not dropped: the table stays as it is.
   return RebuildStepTable(kCondDciMapRebuild) ? 1 : 0;
 }
 
-int Migrate78To79(const UpgradeStep&) {
+int Migrate78To79() {
   CHECK_STEP(RunScript(kScript78To79));
   if (CurrentDialect().Has(Dialect::kLongTextNotNull)) {
     // The columns were added nullable: a NULL would refuse "not null", so it
@@ -485,7 +485,7 @@ int Migrate78To79(const UpgradeStep&) {
   return 1;
 }
 
-int Migrate80To81(const UpgradeStep&) {
+int Migrate80To81() {
   // Rows that could not be read are passed over under -X with the table as
   // it was.
   if (!RebuildStepTable(kDciSchedulesRebuild)) return 0;

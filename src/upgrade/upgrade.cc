@@ -43,7 +43,7 @@ bool RunStepInTransaction(const UpgradeStep& step) {
 }  // namespace
 
 const UpgradeStep* FindUpgradeStep(int version) {
-  for (const UpgradeStep* step = g_upgradeSteps; step->procedure != nullptr;
+  for (const UpgradeStep* step = g_upgradeSteps; step->fromVersion != 0;
        step++) {
     if (step->fromVersion == version) return step;
   }

@@ -24,6 +24,8 @@
 #include "upgrade/schema_ops.h"
 #include "upgrade/step_resume.h"
 #include "upgrade/step_table.h"
+#include "upgrade/upgrade.h"
+#include "upgrade/upgrade.h"
 
 namespace {
 
@@ -128,10 +130,9 @@ class Steps41To63Test : public BackendTest {
   // of its own, committed when it succeeds and rolled back when it fails.
   // Returns the step's result; the step's output is appended to *out.
   int RunStep(int from, std::string* out) {
-    const UpgradeStep* step = g_upgradeSteps;
-    while (step->procedure != nullptr && step->fromVersion != from) step++;
-    EXPECT_NE(step->procedure, nullptr) << from;
-    if (step->procedure == nullptr) return 0;
+    const UpgradeStep* step = FindUpgradeStep(from);
+    EXPECT_NE(step, nullptr) << from;
+    if (step == nullptr) return 0;
     testing::internal::CaptureStdout();
     DBBegin(g_hDbConnection);
     int result = RunResumableStep(*step);

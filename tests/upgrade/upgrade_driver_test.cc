@@ -17,9 +17,8 @@ TEST(StepTableTest, OneStepPerVersionFrom14To97ThenTheTerminator) {
   for (int i = 0; i < UPGRADE_STEP_COUNT; i++) {
     const UpgradeStep& step = g_upgradeSteps[i];
     EXPECT_EQ(step.fromVersion, UPGRADE_FIRST_VERSION + i);
-    EXPECT_NE(step.procedure, nullptr) << i;
     // A step is either a list of operations or code of its own.
-    bool operations_only = step.procedure == RunStepOperations;
+    bool operations_only = step.procedure == nullptr;
     EXPECT_EQ(step.operations != nullptr, operations_only) << i;
     if (operations_only && step.operations != nullptr) {
       EXPECT_NE(step.operations->size(), 0u) << i;
@@ -37,6 +36,7 @@ TEST(StepTableTest, OneStepPerVersionFrom14To97ThenTheTerminator) {
   }
   EXPECT_EQ(UPGRADE_FIRST_VERSION + UPGRADE_STEP_COUNT, DB_FORMAT_VERSION);
   EXPECT_EQ(g_upgradeSteps[UPGRADE_STEP_COUNT].fromVersion, 0);
+  EXPECT_EQ(g_upgradeSteps[UPGRADE_STEP_COUNT].operations, nullptr);
   EXPECT_EQ(g_upgradeSteps[UPGRADE_STEP_COUNT].procedure, nullptr);
   EXPECT_EQ(FindUpgradeStep(63)->operations, &kStep63To64);
   EXPECT_EQ(FindUpgradeStep(64)->procedure, Migrate64To65);
