@@ -25,7 +25,6 @@
 #include "upgrade/step_resume.h"
 #include "upgrade/step_table.h"
 #include "upgrade/upgrade.h"
-#include "upgrade/upgrade.h"
 
 namespace {
 
