@@ -97,7 +97,7 @@ RunOutcome FinishTransaction() {
 // commits by itself, the rest of a repair would otherwise take effect.
 bool RunStatementOfLiveRun(const char* query, bool loud) {
   if (RunUndoneByDatabase()) return false;
-  return SendQuery(query, loud);
+  return SendQueryDirect(query, loud);
 }
 
 // Installs RunStatementOfLiveRun for its lifetime.
@@ -131,8 +131,9 @@ RunOutcome RunStages() {
     if (RunUndoneByDatabase()) {
       DropDeferredNodeRepairs();
       DBRollback(g_hDbConnection);
-      printf("ERROR: the database undid the check's transaction, the "
-             "database was not changed\n");
+      printf(
+          "ERROR: the database undid the check's transaction, the "
+          "database was not changed\n");
       return kRunUndone;
     }
   }

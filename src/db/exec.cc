@@ -70,7 +70,7 @@ bool ReportConnectionLost() {
 
 void SetStatementRunner(StatementRunner runner) { g_runner = runner; }
 
-bool SendQuery(const char* query, bool loud) {
+bool SendQueryDirect(const char* query, bool loud) {
   if (ConnectionLost()) {
     if (loud) ReportConnectionLost();
     return false;
@@ -83,14 +83,14 @@ bool SendQuery(const char* query, bool loud) {
   return success;
 }
 
-bool RunQuery(const char* query, bool loud) {
+bool ExecQuerySilentUnless(const char* query, bool loud) {
   if (g_runner != nullptr) return g_runner(query, loud);
-  return SendQuery(query, loud);
+  return SendQueryDirect(query, loud);
 }
 
 bool ExecQuery(const char* query) {
   if (*query == 0) return true;
-  return RunQuery(query, true);
+  return ExecQuerySilentUnless(query, true);
 }
 
 uint64_t FailedSelectCount() { return g_failedSelects; }

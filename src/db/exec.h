@@ -41,16 +41,16 @@ bool ExecQuery(const char* query);
 // installed. With loud set it is echoed under -t and a failure is reported;
 // without, it runs silently. Returns true on success. On a lost connection
 // it fails at once, neither sent nor echoed.
-bool SendQuery(const char* query, bool loud);
+bool SendQueryDirect(const char* query, bool loud);
 
 // Runs a statement as ExecQuery does with loud set (echo under -t, failure
 // reported), silently without: through the installed runner, or sent when
 // there is none. Unlike ExecQuery it sends an empty text too.
-bool RunQuery(const char* query, bool loud);
+bool ExecQuerySilentUnless(const char* query, bool loud);
 
 // Takes the place of the database for the statements of ExecQuery and
-// RunQuery while installed: it gets the statement and the loud flag and
-// returns the statement's result, after reporting any failure it made.
+// ExecQuerySilentUnless while installed: it gets the statement and the loud
+// flag and returns the statement's result, after reporting any failure it made.
 // The upgrade installs one around each step on MySQL, where DDL commits on
 // its own, to resume a step that an interrupted run left half done.
 typedef bool (*StatementRunner)(const char* query, bool loud);
@@ -62,7 +62,7 @@ void SetStatementRunner(StatementRunner runner);
 // failed in this run.
 uint64_t FailedSelectCount();
 
-// Returns how many statements of SendQuery and selects of ExecSelect and
+// Returns how many statements of SendQueryDirect and selects of ExecSelect and
 // ExecSelectUnbuffered have failed in this run for a reason the database
 // calls temporary (see DBFailureIsTemporary): after such a failure the
 // open transaction is gone, or must be rolled back, and nothing of it took

@@ -14,7 +14,7 @@ SeriesGate g_gate = nullptr;
 bool RunTexts(size_t count, const SeriesText& text_of) {
   bool all = true;
   for (size_t i = 0; i < count; i++) {
-    if (RunQuery(text_of(i).c_str(), true)) continue;
+    if (ExecQuerySilentUnless(text_of(i).c_str(), true)) continue;
     if (!g_bContinueOnError || ConnectionLost()) return false;
     all = false;
   }

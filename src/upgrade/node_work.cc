@@ -180,7 +180,8 @@ class NodeRunner {
     const char* text = statement.text.c_str();
     // Elsewhere the statement goes through the step's runner (the resume
     // journal of MySQL).
-    bool ok = open_ ? SendQuery(text, loud) : RunQuery(text, loud);
+    bool ok =
+        open_ ? SendQueryDirect(text, loud) : ExecQuerySilentUnless(text, loud);
     if (ok) {
       if (open_) kept_.push_back(statement.text);
       return Sent::kDone;

@@ -39,7 +39,8 @@ bool RunScript(const char* script) {
     if (end != nullptr) *end = 0;
     if (strcmp(line, "<END>") == 0) return true;
     std::string statement = RewriteDdl(line);
-    if (!RunQuery(statement.c_str(), true) && !g_bContinueOnError) {
+    if (!ExecQuerySilentUnless(statement.c_str(), true) &&
+        !g_bContinueOnError) {
       return false;
     }
     // A script without its "<END>" line ends at its last statement and

@@ -142,7 +142,7 @@ bool RunStepStatement(const char* query, bool loud) {
   if (ddl.kind == DdlStatement::kNotDdl) {
     if (j->ddl_seen < j->mark) return true;
     j->wrote = true;
-    return SendQuery(query, loud);
+    return SendQueryDirect(query, loud);
   }
   int ordinal = ++j->ddl_seen;
   if (ordinal < j->mark) return true;

@@ -560,8 +560,8 @@ extern const NodeWork g_nodeWork52To53 = {
 // the new index format for the tables the server creates later.
 int Migrate52To53() {
   if (!RunNodeWork(g_nodeWork52To53)) return 0;
-  RunQuery("DELETE FROM config WHERE var_name='IDataIndexCreationCommand_1'",
-           false);
+  ExecQuerySilentUnless(
+      "DELETE FROM config WHERE var_name='IDataIndexCreationCommand_1'", false);
   CHECK_STEP(AddServerVariable("IDataIndexCreationCommand_1",
                                IDataIndexFormat(), 0, 1, 0));
   return 1;
