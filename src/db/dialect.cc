@@ -110,6 +110,20 @@ std::string DropIndexStatement(const std::string& index,
   return statement;
 }
 
+std::string TableOptionsText(const char* options, const Dialect& dialect) {
+  if (options == nullptr || !dialect.Has(Dialect::kTakesTableOptions)) {
+    return "";
+  }
+  std::string text = options;
+  // MySQL 5.5 and later, and MariaDB, refuse the old option TYPE=.
+  static const char kOldForm[] = "TYPE=";
+  size_t at = text.find(kOldForm);
+  if (dialect.Has(Dialect::kEngineOptionForm) && at != std::string::npos) {
+    text.replace(at, sizeof kOldForm - 1, "ENGINE=");
+  }
+  return text;
+}
+
 const char* StatementForSyntax(const SyntaxStatement& statement) {
   return statement.forms[g_nDbSyntax];
 }

@@ -93,6 +93,13 @@ const Dialect& CurrentDialect();
 std::string DropIndexStatement(const std::string& index,
                                const std::string& table, bool if_exists);
 
+// Returns the table options of -I or -M (options, such as " TYPE=InnoDB")
+// as the tables of dialect take them: in the ENGINE= form where the
+// database accepts no other, and "" where it takes no table options or
+// options is null.
+std::string TableOptionsText(const char* options,
+                             const Dialect& dialect = CurrentDialect());
+
 // One statement in the form each database needs, indexed by syntax code
 // (MySQL, PostgreSQL, Microsoft SQL Server, Oracle, SQLite). A null form
 // means that database needs no statement for it. Steps keep their

@@ -11,7 +11,6 @@
 #include "db/exec_series.h"
 #include "db/progress.h"
 #include "front/runtime/runtime.h"
-#include "upgrade/dialect_ddl.h"
 
 void ReplaceTypeMarkers(char* text) {
   const char* const* type_names = CurrentDialect().type_names;
@@ -25,7 +24,7 @@ namespace {
 std::string PrepareStatement(const char* text) {
   std::vector<char> buffer(text, text + strlen(text) + 1);
   ReplaceTypeMarkers(buffer.data());
-  return RewriteDdl(buffer.data());
+  return buffer.data();
 }
 
 }  // namespace
@@ -38,8 +37,7 @@ bool RunScript(const char* script) {
     char* end = strchr(line, '\n');
     if (end != nullptr) *end = 0;
     if (strcmp(line, "<END>") == 0) return true;
-    std::string statement = RewriteDdl(line);
-    if (!ExecQuerySilentUnless(statement.c_str(), true) &&
+    if (!ExecQuerySilentUnless(line, true) &&
         !g_bContinueOnError) {
       return false;
     }
@@ -54,11 +52,7 @@ bool AddTable(const char* ddl) {
   std::vector<char> buffer(ddl, ddl + strlen(ddl) + 1);
   ReplaceTypeMarkers(buffer.data());
   std::string statement = buffer.data();
-  if (CurrentDialect().Has(Dialect::kTakesTableOptions) &&
-      g_pszTableOptions != nullptr) {
-    statement += g_pszTableOptions;
-  }
-  statement = RewriteDdl(statement);
+  statement += TableOptionsText(g_pszTableOptions);
   return ExecQuery(statement.c_str());
 }
 

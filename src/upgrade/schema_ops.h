@@ -16,20 +16,18 @@ void ReplaceTypeMarkers(char* text);
 
 // Runs a script: one statement per line, separated by a line feed, ended by
 // a line that is exactly "<END>". Each line is sent as written after the
-// markers are replaced, a DDL line in the form of the database (see
-// upgrade/dialect_ddl.h), and echoed as sent under -t; a failed line is
+// markers are replaced, and echoed as sent under -t; a failed line is
 // reported and ends the script unless -X is set. Returns true when "<END>"
 // was reached.
 bool RunScript(const char* script);
 
 // Runs a CREATE TABLE statement after replacing the markers; on MySQL the
-// table options of -I or -M are appended (in the ENGINE= form the server
-// accepts). Returns the statement's result.
+// table options of -I or -M are appended (TableOptionsText: in the ENGINE=
+// form the server accepts). Returns the statement's result.
 bool AddTable(const char* ddl);
 
 // Runs one DDL statement of a step (CREATE, ALTER, DROP, RENAME) with
-// ExecQuery, after replacing the type markers and giving it the form the
-// connected database needs (see upgrade/dialect_ddl.h). On MySQL it goes
+// ExecQuery, after replacing the type markers. On MySQL it goes
 // through the step's resume mark (see upgrade/step_resume.h), as every
 // statement of RunScript and AddTable does.
 bool ExecDdl(const char* statement);

@@ -22,7 +22,6 @@
 #include "db/progress.h"
 #include "db/readers.h"
 #include "front/globals.h"
-#include "upgrade/dialect_ddl.h"
 #include "upgrade/node_work.h"
 #include "upgrade/schema_ops.h"
 #include "upgrade/statement_prefixes.h"
@@ -466,7 +465,7 @@ void AppendNodeIndex(const char* format, int id,
                      std::vector<NodeStatement>* out) {
   char query[256];
   snprintf(query, sizeof(query), format, id, id);
-  out->push_back({NodeStatement::kGuarded, RewriteDdl(query)});
+  out->push_back({NodeStatement::kGuarded, query});
 }
 
 void AnnounceNodeIndexes(int id) {

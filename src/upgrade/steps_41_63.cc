@@ -14,7 +14,6 @@
 
 #include "db/exec.h"
 #include "front/globals.h"
-#include "upgrade/dialect_ddl.h"
 #include "upgrade/node_work.h"
 #include "upgrade/schema_ops.h"
 #include "upgrade/statement_prefixes.h"
@@ -533,7 +532,7 @@ void ReindexStatements(int id, std::vector<NodeStatement>* out) {
     out->push_back({NodeStatement::kQuiet, query});
   }
   snprintf(query, sizeof(query), IDataIndexFormat(), id, id);
-  out->push_back({NodeStatement::kPassed, RewriteDdl(query)});
+  out->push_back({NodeStatement::kPassed, query});
 }
 
 void AnnounceReindex(int id) { printf("   * idata_%d\n", id); }

@@ -29,4 +29,25 @@ TEST(DialectTest, DropIndexFormsOfEachSyntax) {
   g_nDbSyntax = 0;
 }
 
+TEST(DialectTest, TableOptionsInTheFormOfEachSyntax) {
+  const struct {
+    int syntax;
+    const char* options;
+    const char* text;
+  } cases[] = {
+      {SYNTAX_MYSQL, " TYPE=InnoDB", " ENGINE=InnoDB"},
+      {SYNTAX_MYSQL, " TYPE=MyISAM", " ENGINE=MyISAM"},
+      {SYNTAX_MYSQL, "", ""},
+      {SYNTAX_MYSQL, nullptr, ""},
+      {SYNTAX_POSTGRESQL, " TYPE=InnoDB", ""},
+      {SYNTAX_MSSQL, " TYPE=InnoDB", ""},
+      {SYNTAX_ORACLE, " TYPE=MyISAM", ""},
+      {SYNTAX_SQLITE, " TYPE=InnoDB", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TableOptionsText(c.options, DialectFor(c.syntax)), c.text)
+        << c.syntax << " " << (c.options != nullptr ? c.options : "null");
+  }
+}
+
 }  // namespace
