@@ -93,14 +93,14 @@ class GaleraTest : public BackendTest {
   }
 
   // Cuts node 1 off from the other two once the run has printed ready,
-  // until it prints the warning of a temporary failure; returns the run's
-  // output once it has ended.
-  std::string IsolateNodeOneDuring(ChildProcess* run,
-                                   const std::string& ready) {
+  // until it prints until (by default the warning of a temporary failure);
+  // returns the run's output once it has ended.
+  std::string IsolateNodeOneDuring(
+      ChildProcess* run, const std::string& ready,
+      const std::string& until = "WARNING: temporary failure of the database") {
     EXPECT_TRUE(run->WaitForOutput(ready, 120000)) << run->out();
     db_->Exec("SET GLOBAL wsrep_provider_options='gmcast.isolate=1'");
-    bool warned =
-        run->WaitForOutput("WARNING: temporary failure of the database", 60000);
+    bool warned = run->WaitForOutput(until, 60000);
     db_->Exec("SET GLOBAL wsrep_provider_options='gmcast.isolate=0'");
     EXPECT_TRUE(run->Wait(240000)) << run->out();
     EXPECT_TRUE(warned) << run->out();
@@ -433,19 +433,14 @@ TEST_P(GaleraTest, AnAnsweredCheckSaysToRunItAgainAfterATemporaryFailure) {
   fclose(file);
   ChildProcess run;
   ASSERT_TRUE(run.Start(SchemonPath(), {"-c", config_path_, "check"}, answers));
-  ASSERT_TRUE(run.WaitForOutput("Checking collected data...", 120000))
-      << run.out();
-  db_->Exec("SET GLOBAL wsrep_provider_options='gmcast.isolate=1'");
-  bool told = run.WaitForOutput("The failure is temporary", 60000);
+  std::string out = IsolateNodeOneDuring(&run, "Checking collected data...",
+                                         "The failure is temporary");
   RejoinNodeOne();
-  ASSERT_TRUE(run.Wait(240000)) << run.out();
-  EXPECT_TRUE(told) << run.out();
-  EXPECT_NE(run.out().find("The failure is temporary: run the check again\n"
-                           "Database check aborted\n"),
+  EXPECT_NE(out.find("The failure is temporary: run the check again\n"
+                     "Database check aborted\n"),
             std::string::npos)
-      << run.out();
-  EXPECT_EQ(run.out().find("running the check again"), std::string::npos)
-      << run.out();
+      << out;
+  EXPECT_EQ(out.find("running the check again"), std::string::npos) << out;
   EXPECT_EQ(FirstDifference(original, TakeSnapshot(db_.get())), "");
 }
 
@@ -512,8 +507,7 @@ TEST_P(GaleraTest, ImportMakesAPerNodeTableAgainAfterATemporaryFailure) {
       run.Start(SchemonPath(), {"-c", config_path_, "-f", "import", file}));
   std::string out = IsolateNodeOneDuring(&run, "Importing table idata_3100\n");
   EXPECT_NE(out.find("table idata_31"), std::string::npos) << out;
-  EXPECT_NE(out.find(" again in 1 s (try 2 of 6)\n"), std::string::npos)
-      << out;
+  EXPECT_NE(out.find(" again in 1 s (try 2 of 6)\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Database import complete.\n"), std::string::npos)
       << out.substr(0, 4000);
   RejoinNodeOne();
