@@ -37,8 +37,7 @@ bool RunScript(const char* script) {
     char* end = strchr(line, '\n');
     if (end != nullptr) *end = 0;
     if (strcmp(line, "<END>") == 0) return true;
-    if (!ExecQuerySilentUnless(line, true) &&
-        !g_bContinueOnError) {
+    if (!ExecQuerySilentUnless(line, true) && !g_bContinueOnError) {
       return false;
     }
     // A script without its "<END>" line ends at its last statement and
@@ -176,7 +175,8 @@ bool ConvertEscapedColumn(const char* table, const char* key_column,
       update.addFormattedString(
           "UPDATE %s SET %s=%s WHERE %s=%" PRId64, table, column,
           DBPrepareString(g_hDbConnection, row[0]->c_str()).str().c_str(),
-          key_column, strtoll(row[1]->c_str(), nullptr, 10));
+          key_column,
+          static_cast<int64_t>(strtoll(row[1]->c_str(), nullptr, 10)));
       return update.str();
     };
     bool converted = ExecSeries(series, text_of);
