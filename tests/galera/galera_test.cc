@@ -92,6 +92,16 @@ class GaleraTest : public BackendTest {
     return node;
   }
 
+  // Exports the database into a file and starts "-f import" of that file
+  // in run.
+  void StartImportOfOwnExport(ChildProcess* run) {
+    std::string file = dir_ + "/export.db";
+    ASSERT_NE(Run({"export", file}).out.find("Database export complete.\n"),
+              std::string::npos);
+    ASSERT_TRUE(
+        run->Start(SchemonPath(), {"-c", config_path_, "-f", "import", file}));
+  }
+
   // Cuts node 1 off from the other two once the run has printed ready,
   // until it prints until (by default the warning of a temporary failure);
   // returns the run's output once it has ended.
@@ -308,12 +318,8 @@ TEST_P(GaleraTest, ImportsATableWithMoreRowsThanTheRowLimit) {
 TEST_P(GaleraTest, ImportCompletesWhileAnotherNodeIsKilled) {
   FillDatabase(24u << 20);
   Snapshot original = TakeSnapshot(db_.get());
-  std::string file = dir_ + "/export.db";
-  ASSERT_NE(Run({"export", file}).out.find("Database export complete.\n"),
-            std::string::npos);
   ChildProcess run;
-  ASSERT_TRUE(
-      run.Start(SchemonPath(), {"-c", config_path_, "-f", "import", file}));
+  ASSERT_NO_FATAL_FAILURE(StartImportOfOwnExport(&run));
   ASSERT_TRUE(run.WaitForOutput("Importing table config_clob\n", 120000))
       << run.out();
   KillNode(3);
@@ -331,12 +337,8 @@ TEST_P(GaleraTest, ImportCompletesWhileAnotherNodeIsKilled) {
 TEST_P(GaleraTest, ImportLoadsATableAgainAfterATemporaryFailure) {
   FillDatabase(24u << 20);
   Snapshot original = TakeSnapshot(db_.get());
-  std::string file = dir_ + "/export.db";
-  ASSERT_NE(Run({"export", file}).out.find("Database export complete.\n"),
-            std::string::npos);
   ChildProcess run;
-  ASSERT_TRUE(
-      run.Start(SchemonPath(), {"-c", config_path_, "-f", "import", file}));
+  ASSERT_NO_FATAL_FAILURE(StartImportOfOwnExport(&run));
   ASSERT_TRUE(run.WaitForOutput("Importing table config_clob\n", 120000))
       << run.out();
   db_->Exec("SET GLOBAL wsrep_provider_options='gmcast.isolate=1'");
@@ -499,12 +501,8 @@ TEST_P(GaleraTest, ImportMakesAPerNodeTableAgainAfterATemporaryFailure) {
   fill += "SET SESSION sql_mode=DEFAULT";
   db_->Exec(fill);
   Snapshot original = TakeSnapshot(db_.get());
-  std::string file = dir_ + "/export.db";
-  ASSERT_NE(Run({"export", file}).out.find("Database export complete.\n"),
-            std::string::npos);
   ChildProcess run;
-  ASSERT_TRUE(
-      run.Start(SchemonPath(), {"-c", config_path_, "-f", "import", file}));
+  ASSERT_NO_FATAL_FAILURE(StartImportOfOwnExport(&run));
   std::string out = IsolateNodeOneDuring(&run, "Importing table idata_3100\n");
   EXPECT_NE(out.find("table idata_31"), std::string::npos) << out;
   EXPECT_NE(out.find(" again in 1 s (try 2 of 6)\n"), std::string::npos) << out;
@@ -522,12 +520,8 @@ TEST_P(GaleraTest, ImportMakesAPerNodeTableAgainAfterATemporaryFailure) {
 // seconds with the client library's text, as on a single server.
 TEST_P(GaleraTest, ImportEndsAtOnceWhenItsOwnNodeGoesAway) {
   FillDatabase(24u << 20);
-  std::string file = dir_ + "/export.db";
-  ASSERT_NE(Run({"export", file}).out.find("Database export complete.\n"),
-            std::string::npos);
   ChildProcess run;
-  ASSERT_TRUE(
-      run.Start(SchemonPath(), {"-c", config_path_, "-f", "import", file}));
+  ASSERT_NO_FATAL_FAILURE(StartImportOfOwnExport(&run));
   ASSERT_TRUE(run.WaitForOutput("Importing table config_clob\n", 120000))
       << run.out();
   auto killed = std::chrono::steady_clock::now();
