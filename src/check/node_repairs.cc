@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/console.h"
+#include "db/dialect.h"
 #include "db/exec.h"
 #include "db/lock_budget.h"
 #include "front/globals.h"
@@ -15,6 +16,34 @@ namespace {
 size_t g_tablesInTransaction = 0;
 // Repairs tried and undone, to run after the commit.
 std::vector<std::string> g_deferred;
+// The connection of the open NodeTableWalk, where it has one.
+db_handle_t g_walkConnection = nullptr;
+
+// The most per-node tables one transaction of the check touches: the lock
+// budget, and where a changed transaction keeps every table's lock, the
+// count from which their lookup costs.
+size_t TablesPerTransaction() {
+  size_t tables = NodeTablesPerTransaction();
+  if (CurrentDialect().Has(Dialect::kChangedTransactionKeepsTableLocks) &&
+      tables > kSideConnectionNodeTables) {
+    tables = kSideConnectionNodeTables;
+  }
+  return tables;
+}
+
+// Tries statement on the walk's connection in a transaction of its own
+// that is undone at once. Returns whether the statement succeeded.
+bool TryOnWalkConnection(const char* statement) {
+  StatementsGoTo to(g_walkConnection);
+  if (!DBBegin(g_walkConnection)) {
+    printf("ERROR: cannot start transaction\n");
+    PrintDatabaseText(DBGetLastError(g_walkConnection));
+    return false;
+  }
+  bool ok = ExecQuery(statement);
+  DBRollback(g_walkConnection);
+  return ok;
+}
 
 // Turns trial runs on for its lifetime.
 class TrialRun {
@@ -57,7 +86,20 @@ bool RunBatch(size_t begin, size_t end) {
 
 }  // namespace
 
+NodeTableWalk::NodeTableWalk(size_t node_tables)
+    : side_(node_tables >= kSideConnectionNodeTables &&
+            CurrentDialect().Has(Dialect::kChangedTransactionKeepsTableLocks)) {
+  g_walkConnection = side_.handle();
+}
+
+NodeTableWalk::~NodeTableWalk() { g_walkConnection = nullptr; }
+
 bool RepairNodeTable(const char* statement) {
+  if (g_walkConnection != nullptr) {
+    if (!TryOnWalkConnection(statement)) return false;
+    g_deferred.emplace_back(statement);
+    return true;
+  }
   if (g_tablesInTransaction < NodeTablesPerTransaction()) {
     g_tablesInTransaction++;
     return ExecQuery(statement);
@@ -76,11 +118,11 @@ bool RepairNodeTable(const char* statement) {
 size_t DeferredNodeRepairCount() { return g_deferred.size(); }
 
 bool RunDeferredNodeRepairs() {
-  size_t batch = NodeTablesPerTransaction();
+  size_t batch = TablesPerTransaction();
   size_t done = 0;
   while (done < g_deferred.size() && !ConnectionLost()) {
-    size_t end = g_deferred.size() - done > batch ? done + batch
-                                                  : g_deferred.size();
+    size_t end =
+        g_deferred.size() - done > batch ? done + batch : g_deferred.size();
     if (!RunBatch(done, end)) break;
     done = end;
   }

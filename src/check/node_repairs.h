@@ -8,15 +8,48 @@
 // its locks go), and the repairs tried are run again after the
 // administrator's yes to the commit question, committed batch by batch.
 // Each repair must give the same result when it runs twice.
+//
+// On a database whose changed transaction keeps the lock of every table it
+// opened (MySQL, MariaDB), the walk of a large network's per-node tables
+// reads them and tries their repairs on a connection of its own, and every
+// such repair waits for the commit in the same way.
 #ifndef SCHEMON_CHECK_NODE_REPAIRS_H_
 #define SCHEMON_CHECK_NODE_REPAIRS_H_
 
 #include <cstddef>
 
+#include "db/side_connection.h"
+
+// From this many per-node tables on, a database whose changed transaction
+// keeps every table's lock works on them through NodeTableWalk's own
+// connection; below it each lookup among the locks costs little.
+constexpr size_t kSideConnectionNodeTables = 1000;
+
+// Where the walk over the per-node tables of a network sends its lookups
+// and repairs, for its lifetime. Where the database needs it (see above)
+// and the connection opens, lookups go through its connection (use
+// StatementsGoTo with lookups()), and RepairNodeTable tries each repair
+// there, in a transaction undone at once, and keeps it for
+// RunDeferredNodeRepairs. Elsewhere lookups() is null and nothing changes.
+class NodeTableWalk {
+ public:
+  explicit NodeTableWalk(size_t node_tables);
+  ~NodeTableWalk();
+  NodeTableWalk(const NodeTableWalk&) = delete;
+  NodeTableWalk& operator=(const NodeTableWalk&) = delete;
+
+  // The connection for the walk's lookups, or null for the check's own.
+  db_handle_t lookups() const { return side_.handle(); }
+
+ private:
+  SideConnection side_;
+};
+
 // Runs the repair statement of one per-node table through ExecQuery: in
 // the check's transaction while the lock budget has room for one more
-// per-node table, else as a trial that is undone and kept for
-// RunDeferredNodeRepairs. Returns whether the statement succeeded.
+// per-node table and no NodeTableWalk has a connection of its own, else as
+// a trial that is undone and kept for RunDeferredNodeRepairs. Returns
+// whether the statement succeeded.
 bool RepairNodeTable(const char* statement);
 
 // Returns how many repairs wait for RunDeferredNodeRepairs.

@@ -14,6 +14,7 @@
 #include "db/dialect.h"
 #include "db/exec.h"
 #include "db/progress.h"
+#include "db/side_connection.h"
 #include "front/globals.h"
 #include "transfer/node_tables.h"
 
@@ -68,6 +69,7 @@ void VerifyNodeData(unsigned int now) {
   if (nodes == nullptr) return;
   int count = DBGetNumRows(nodes);
   ExistingNodeTables tables;
+  NodeTableWalk walk(static_cast<size_t>(count));
   ProgressTaskBegin(nullptr, "objects", static_cast<uint64_t>(count));
   for (int i = 0; i < count && !ConnectionLost(); i++) {
     ProgressTaskAdvance(1);
@@ -76,7 +78,11 @@ void VerifyNodeData(unsigned int now) {
     snprintf(query, sizeof query,
              "SELECT count(*) FROM idata_%d WHERE idata_timestamp>%u", node_id,
              now);
-    int32_t future = SelectCount(query);
+    int32_t future;
+    {
+      StatementsGoTo to(walk.lookups());
+      future = SelectCount(query);
+    }
     if (future < 0 && !ConnectionLost() && tables.Missing(node_id)) {
       ExcuseFailedLookup();
     }

@@ -37,7 +37,8 @@ const Dialect kDialects[SYNTAX_COUNT] = {
      Dialect::kDropIndexNamesTable | Dialect::kDropIndexIfExists |
          Dialect::kTakesTableOptions | Dialect::kEngineOptionForm |
          Dialect::kResumeJournal | Dialect::kRebuildBySwap |
-         Dialect::kLongTextNotNull},
+         Dialect::kLongTextNotNull |
+         Dialect::kChangedTransactionKeepsTableLocks},
     // PostgreSQL.
     {g_apszSqlTypes[SYNTAX_POSTGRESQL],
      kLimitClause,

@@ -72,6 +72,12 @@ struct Dialect {
     kLongTextNotNull = 1u << 6,
     // reindex leaves out the index on raw_dci_values.
     kReindexSkipsRawValues = 1u << 7,
+    // A transaction that has changed anything keeps the lock of every table
+    // it opened until it ends, undone to a savepoint or not, and looks each
+    // table a statement opens up among those locks one by one: work on
+    // thousands of per-node tables must not open them in such a
+    // transaction (see db/side_connection.h).
+    kChangedTransactionKeepsTableLocks = 1u << 8,
   };
   unsigned rules;
 

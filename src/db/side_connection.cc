@@ -1,0 +1,17 @@
+#include "db/side_connection.h"
+
+#include "front/globals.h"
+
+SideConnection::SideConnection(bool open) {
+  if (open) handle_ = DBConnect();
+}
+
+SideConnection::~SideConnection() {
+  if (handle_ != nullptr) DBDisconnect(handle_);
+}
+
+StatementsGoTo::StatementsGoTo(db_handle_t conn) : saved_(g_hDbConnection) {
+  if (conn != nullptr) g_hDbConnection = conn;
+}
+
+StatementsGoTo::~StatementsGoTo() { g_hDbConnection = saved_; }
