@@ -16,12 +16,12 @@ namespace {
 size_t g_tablesInTransaction = 0;
 // Repairs tried and undone, to run after the commit.
 std::vector<std::string> g_deferred;
-// The connection of the open NodeTableWalk, where it has one.
-db_handle_t g_walkConnection = nullptr;
+// The open walk.
+NodeTableWalk* g_walk = nullptr;
 
-// The most per-node tables one transaction of the check touches: the lock
-// budget, and where a changed transaction keeps every table's lock, the
-// count from which their lookup costs.
+// The most per-node tables one transaction or session of the check
+// changes: the lock budget, and where a changed transaction keeps every
+// table's lock, the count from which their lookup costs.
 size_t TablesPerTransaction() {
   size_t tables = NodeTablesPerTransaction();
   if (CurrentDialect().Has(Dialect::kChangedTransactionKeepsTableLocks) &&
@@ -29,20 +29,6 @@ size_t TablesPerTransaction() {
     tables = kSideConnectionNodeTables;
   }
   return tables;
-}
-
-// Tries statement on the walk's connection in a transaction of its own
-// that is undone at once. Returns whether the statement succeeded.
-bool TryOnWalkConnection(const char* statement) {
-  StatementsGoTo to(g_walkConnection);
-  if (!DBBegin(g_walkConnection)) {
-    printf("ERROR: cannot start transaction\n");
-    PrintDatabaseText(DBGetLastError(g_walkConnection));
-    return false;
-  }
-  bool ok = ExecQuery(statement);
-  DBRollback(g_walkConnection);
-  return ok;
 }
 
 // Turns trial runs on for its lifetime.
@@ -87,16 +73,32 @@ bool RunBatch(size_t begin, size_t end) {
 }  // namespace
 
 NodeTableWalk::NodeTableWalk(size_t node_tables)
-    : side_(node_tables >= kSideConnectionNodeTables &&
-            CurrentDialect().Has(Dialect::kChangedTransactionKeepsTableLocks)) {
-  g_walkConnection = side_.handle();
+    : side_(node_tables > TablesPerTransaction()) {
+  g_walk = this;
 }
 
-NodeTableWalk::~NodeTableWalk() { g_walkConnection = nullptr; }
+NodeTableWalk::~NodeTableWalk() { g_walk = nullptr; }
+
+bool NodeTableWalk::Try(const char* statement) {
+  db_handle_t conn = side_.handle();
+  bool ok;
+  {
+    StatementsGoTo to(conn);
+    if (!DBBegin(conn)) {
+      printf("ERROR: cannot start transaction\n");
+      PrintDatabaseText(DBGetLastError(conn));
+      return false;
+    }
+    ok = ExecQuery(statement);
+    DBRollback(conn);
+  }
+  if (++tried_ % TablesPerTransaction() == 0) side_.Reopen();
+  return ok;
+}
 
 bool RepairNodeTable(const char* statement) {
-  if (g_walkConnection != nullptr) {
-    if (!TryOnWalkConnection(statement)) return false;
+  if (g_walk != nullptr && g_walk->lookups() != nullptr) {
+    if (!g_walk->Try(statement)) return false;
     g_deferred.emplace_back(statement);
     return true;
   }
@@ -123,6 +125,9 @@ bool RunDeferredNodeRepairs() {
   while (done < g_deferred.size() && !ConnectionLost()) {
     size_t end =
         g_deferred.size() - done > batch ? done + batch : g_deferred.size();
+    // Each batch in a new session; in the check's own when none opens.
+    SideConnection session(true);
+    StatementsGoTo to(session.handle());
     if (!RunBatch(done, end)) break;
     done = end;
   }

@@ -9,10 +9,15 @@
 // administrator's yes to the commit question, committed batch by batch.
 // Each repair must give the same result when it runs twice.
 //
-// On a database whose changed transaction keeps the lock of every table it
-// opened (MySQL, MariaDB), the walk of a large network's per-node tables
-// reads them and tries their repairs on a connection of its own, and every
-// such repair waits for the commit in the same way.
+// A network with more per-node tables than one transaction of the check
+// may touch (the lock budget; on MySQL and MariaDB, whose changed
+// transaction keeps the lock of every table it opened, 1,000) is walked
+// through a connection of its own: its per-node tables are read and their
+// repairs tried there, each trial in a transaction undone at once, and
+// every repair waits for the commit. The walk's connection is replaced
+// after each batch of trials and each batch after the commit runs on a new
+// one, since a PostgreSQL session's cost of changing a table it has not
+// changed before grows with the tables it has changed.
 #ifndef SCHEMON_CHECK_NODE_REPAIRS_H_
 #define SCHEMON_CHECK_NODE_REPAIRS_H_
 
@@ -26,10 +31,10 @@
 constexpr size_t kSideConnectionNodeTables = 1000;
 
 // Where the walk over the per-node tables of a network sends its lookups
-// and repairs, for its lifetime. Where the database needs it (see above)
-// and the connection opens, lookups go through its connection (use
-// StatementsGoTo with lookups()), and RepairNodeTable tries each repair
-// there, in a transaction undone at once, and keeps it for
+// and repairs, for its lifetime. On a network above the count of tables
+// per transaction (see above), when the connection opens, lookups go
+// through its connection (use StatementsGoTo with lookups()) and
+// RepairNodeTable tries each repair there and keeps it for
 // RunDeferredNodeRepairs. Elsewhere lookups() is null and nothing changes.
 class NodeTableWalk {
  public:
@@ -41,8 +46,14 @@ class NodeTableWalk {
   // The connection for the walk's lookups, or null for the check's own.
   db_handle_t lookups() const { return side_.handle(); }
 
+  // Tries statement on the walk's connection in a transaction undone at
+  // once, and replaces the connection after each batch of trials. Returns
+  // whether the statement succeeded.
+  bool Try(const char* statement);
+
  private:
   SideConnection side_;
+  size_t tried_ = 0;
 };
 
 // Runs the repair statement of one per-node table through ExecQuery: in

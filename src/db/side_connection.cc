@@ -10,6 +10,11 @@ SideConnection::~SideConnection() {
   if (handle_ != nullptr) DBDisconnect(handle_);
 }
 
+void SideConnection::Reopen() {
+  if (handle_ != nullptr) DBDisconnect(handle_);
+  handle_ = DBConnect();
+}
+
 StatementsGoTo::StatementsGoTo(db_handle_t conn) : saved_(g_hDbConnection) {
   if (conn != nullptr) g_hDbConnection = conn;
 }

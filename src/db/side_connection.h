@@ -6,7 +6,10 @@
 // that reads 50,000 per-node tables after its first repair would take time
 // in proportion to the square of the network. Reads and trials of those
 // tables on a connection of their own, each in a transaction that ends at
-// once, keep no lock beyond the statement.
+// once, keep no lock beyond the statement. A PostgreSQL session, for its
+// part, looks each table it changes for the first time up in a cache that
+// grows with every table it has changed: work on that many tables is
+// spread over sessions that each change a batch of them.
 #ifndef SCHEMON_DB_SIDE_CONNECTION_H_
 #define SCHEMON_DB_SIDE_CONNECTION_H_
 
@@ -25,6 +28,11 @@ class SideConnection {
 
   // The connection, or null.
   db_handle_t handle() const { return handle_; }
+
+  // Closes the connection, if one is open, and opens a new one, so that
+  // what the server keeps per session goes with the old one. handle() is
+  // null when the new one cannot be opened.
+  void Reopen();
 
  private:
   db_handle_t handle_ = nullptr;

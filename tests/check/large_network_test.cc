@@ -1,11 +1,12 @@
-// "check" of a network with more per-node tables than a transaction may
-// touch on every backend, with a repair in every node's table and one in a
-// core table before them. On MySQL and MariaDB, where a changed transaction
-// keeps the lock of every table it opened, the per-node tables are read and
-// their repairs tried on a second connection, and the repairs run again
-// after the commit; on PostgreSQL the lock budget of the default server
-// does the same from its own count on. Everywhere the outcome is the one
-// transaction's: nothing before the yes, everything after it.
+// "check" of a network with more per-node tables than one transaction of
+// the check may touch, with a repair in every node's table and one in a
+// core table before them. On MySQL and MariaDB (whose changed transaction
+// keeps the lock of every table it opened) and on PostgreSQL (whose default
+// lock table gives a budget of a few hundred tables), the per-node tables
+// are read and their repairs tried on connections of their own, and the
+// repairs run again after the commit; SQLite keeps them in its one
+// transaction. Everywhere the outcome is the one transaction's: nothing
+// before the yes, everything after it.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 
 #include "check/check_fixture.h"
 #include "check/node_repairs.h"
-#include "db/dialect.h"
+#include "db/driver/syntax.h"
 
 namespace {
 
@@ -112,10 +113,8 @@ TEST_P(LargeNetworkCheckTest, ForcedRunRepairsEveryNodeAndCommits) {
             "1");
   EXPECT_EQ(Count("object_properties WHERE last_modified=0"), "0");
 
-  // Where a changed transaction keeps every table's lock, the first
-  // node's repair is tried during the walk and made after the commit;
-  // elsewhere the first node is within the budget and repaired once, in
-  // the transaction.
+  // On the servers the first node's repair is tried during the walk and
+  // made after the commit; on SQLite it is made once, in the transaction.
   const std::string repair =
       ">>> DELETE FROM idata_" + std::to_string(kFirstNode) + " WHERE";
   size_t first = out.find(repair);
@@ -124,7 +123,7 @@ TEST_P(LargeNetworkCheckTest, ForcedRunRepairsEveryNodeAndCommits) {
   ASSERT_NE(commit, std::string::npos);
   EXPECT_LT(first, commit);
   size_t again = out.find(repair, first + 1);
-  if (DialectFor(syntax()).Has(Dialect::kChangedTransactionKeepsTableLocks)) {
+  if (syntax() != SYNTAX_SQLITE) {
     EXPECT_NE(again, std::string::npos);
     EXPECT_GT(again, commit);
   } else {
