@@ -4,8 +4,9 @@
 # not grow past the goal: on a generated version-98 network (see
 # check_generate.py) with data stamped in the future in every node's table,
 # "-f check", "export", "-f import" of that export into a new database, and
-# "check" of the imported database; on PostgreSQL also the floor of the
-# check's per-node statements sent by psql ("chk-floor", see check_floor).
+# "check" of the imported database; on PostgreSQL and MariaDB also the floor
+# of the check's per-node statements sent by the client ("chk-floor", see
+# check_floor).
 # PostgreSQL and MariaDB are throwaway servers with the settings they ship
 # with (PostgreSQL's lock table of 64 entries a connection included).
 #   bench/scale.sh [SERVER_NODES [SQLITE_NODES [SMALL_NODES]]]
@@ -151,37 +152,52 @@ PY
   rm -f "$floor" "$WORK/floor.sql"
 }
 
-# The floor of the check's work on the per-node tables of PostgreSQL: psql
-# sending, in one transaction, what the check sends to each node's table
-# past the lock budget (its count of data in the future, then the trial of
-# the deletion, each undone to its savepoint), and rolling back. Time and
-# memory of psql itself are nothing; the figure is the server's.
+# The floor of the check's work on the per-node tables of a server: the
+# client (psql, mysql) sending what the check sends to each node's table on
+# a network past the count of tables one of its transactions may touch
+# (368 with PostgreSQL's default lock table, 1,000 on MariaDB): its count of
+# data in the future and the trial of the deletion in a transaction rolled
+# back, a new session after each batch of that many tables, then the
+# deletions in one transaction a batch, each batch in a new session (rolled
+# back here, so that the tool finds the data after it). Time and memory of
+# the client itself are nothing; the figure is the server's.
 check_floor() {
-  local backend=$1 nodes=$2
-  [[ $backend == pgsql ]] || return 0
-  python3 - "$nodes" "$(date +%s)" >"$WORK/check_floor.sql" <<'PY'
+  local backend=$1 nodes=$2 batch
+  local client
+  case $backend in
+  pgsql) batch=368 client="${psql_cmd[*]} -d scale_source -v ON_ERROR_STOP=1" ;;
+  mysql) batch=1000 client="${mysql_cmd[*]} scale_source" ;;
+  *) return 0 ;;
+  esac
+  python3 - "$nodes" "$(date +%s)" "$batch" "$WORK/check_floor" <<'PY'
 import sys
-n, now = int(sys.argv[1]), int(sys.argv[2])
-out = sys.stdout
-out.write("BEGIN;\nSAVEPOINT s;\n")
-for k in range(n):
-    t = "idata_%d" % (100000 + k)
-    out.write("RELEASE SAVEPOINT s; SAVEPOINT s;\n"
-              "SELECT count(*) FROM %s WHERE idata_timestamp>%d;\n"
-              "ROLLBACK TO SAVEPOINT s;\n"
-              "RELEASE SAVEPOINT s; SAVEPOINT s;\n"
-              "DELETE FROM %s WHERE idata_timestamp>%d;\n"
-              "ROLLBACK TO SAVEPOINT s;\n" % (t, now, t, now))
-out.write("ROLLBACK;\n")
+n, now, batch, prefix = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+tables = ["idata_%d" % (100000 + k) for k in range(n)]
+chunks = [tables[i:i + batch] for i in range(0, n, batch)]
+part = 0
+for chunk in chunks:
+    with open("%s.%05d.sql" % (prefix, part), "w") as out:
+        for t in chunk:
+            out.write("SELECT count(*) FROM %s WHERE idata_timestamp>%d;\n"
+                      "BEGIN;\nDELETE FROM %s WHERE idata_timestamp>%d;\n"
+                      "ROLLBACK;\n" % (t, now, t, now))
+    part += 1
+for chunk in chunks:
+    with open("%s.%05d.sql" % (prefix, part), "w") as out:
+        out.write("BEGIN;\n")
+        for t in chunk:
+            out.write("DELETE FROM %s WHERE idata_timestamp>%d;\n" % (t, now))
+        out.write("ROLLBACK;\n")
+    part += 1
 PY
-  /usr/bin/time -v -o "$WORK/time.txt" "${psql_cmd[@]}" -d scale_source \
-    -v ON_ERROR_STOP=1 -f "$WORK/check_floor.sql" >/dev/null
+  /usr/bin/time -v -o "$WORK/time.txt" bash -c \
+    "for f in $WORK/check_floor.*.sql; do $client <\$f >/dev/null || exit 1; done"
   local elapsed rss
   read_time
-  printf '%-7s %6d nodes  %-8s %8.1f s  %10s  (psql sending the per-node statements of the check)\n' \
+  printf '%-7s %6d nodes  %-8s %8.1f s  %10s  (the client sending the per-node statements of the check)\n' \
     "$backend" "$nodes" chk-floor "$elapsed" "-"
   echo "$backend $nodes chk-floor $elapsed 0 0 yes" >>"$RESULTS"
-  rm -f "$WORK/check_floor.sql"
+  rm -f "$WORK"/check_floor.*.sql
 }
 
 run_size() {

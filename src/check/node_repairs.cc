@@ -31,6 +31,15 @@ size_t TablesPerTransaction() {
   return tables;
 }
 
+// Begins a transaction on the connection statements go to. Returns false
+// after reporting why it could not.
+bool BeginTransaction() {
+  if (DBBegin(g_hDbConnection)) return true;
+  printf("ERROR: cannot start transaction\n");
+  PrintDatabaseText(DBGetLastError(g_hDbConnection));
+  return false;
+}
+
 // Turns trial runs on for its lifetime.
 class TrialRun {
  public:
@@ -50,11 +59,7 @@ class TrialRun {
 // Runs statements [begin, end) of the kept repairs in one transaction and
 // commits it. Returns false after reporting a failure.
 bool RunBatch(size_t begin, size_t end) {
-  if (!DBBegin(g_hDbConnection)) {
-    printf("ERROR: cannot start transaction\n");
-    PrintDatabaseText(DBGetLastError(g_hDbConnection));
-    return false;
-  }
+  if (!BeginTransaction()) return false;
   for (size_t i = begin; i < end; i++) {
     if (!ExecQuery(g_deferred[i].c_str())) {
       DBRollback(g_hDbConnection);
@@ -80,17 +85,12 @@ NodeTableWalk::NodeTableWalk(size_t node_tables)
 NodeTableWalk::~NodeTableWalk() { g_walk = nullptr; }
 
 bool NodeTableWalk::Try(const char* statement) {
-  db_handle_t conn = side_.handle();
   bool ok;
   {
-    StatementsGoTo to(conn);
-    if (!DBBegin(conn)) {
-      printf("ERROR: cannot start transaction\n");
-      PrintDatabaseText(DBGetLastError(conn));
-      return false;
-    }
+    StatementsGoTo to(side_.handle());
+    if (!BeginTransaction()) return false;
     ok = ExecQuery(statement);
-    DBRollback(conn);
+    DBRollback(g_hDbConnection);
   }
   if (++tried_ % TablesPerTransaction() == 0) side_.Reopen();
   return ok;
