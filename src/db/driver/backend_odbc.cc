@@ -319,6 +319,47 @@ class OdbcConnection : public Connection {
     return true;
   }
 
+  // One savepoint for a whole group, where the backend sets its own: the
+  // server walks its relations at the end of each savepoint, once a
+  // transaction has made more than a few.
+  bool BeginStatementGroup(std::string* error) override {
+    if (!own_guards_) {
+      error->clear();
+      return false;
+    }
+    if (group_open_ || !in_transaction_ || aborted_) {
+      *error = "a statement group needs a usable open transaction and no group";
+      return false;
+    }
+    std::string sql = std::string("SAVEPOINT ") + kGroupSavepoint;
+    if (savepoint_live_) {
+      sql = std::string("RELEASE SAVEPOINT ") + kSavepoint + ";" + sql;
+    }
+    savepoint_live_ = false;
+    if (!RunToEnd(sql, error, true)) return false;
+    group_open_ = true;
+    return true;
+  }
+
+  bool EndStatementGroup(bool keep, std::string* error) override {
+    if (!group_open_) {
+      *error = "no statement group is open";
+      return false;
+    }
+    group_open_ = false;
+    std::string release = std::string("RELEASE SAVEPOINT ") + kGroupSavepoint;
+    if (keep) return RunToEnd(release, error, true);
+    if (!RunToEnd(std::string("ROLLBACK TO SAVEPOINT ") + kGroupSavepoint +
+                      ";" + release,
+                  error, true)) {
+      aborted_ = true;
+      return false;
+    }
+    // The failed statement of the group, if any, is undone with it.
+    aborted_ = false;
+    return true;
+  }
+
   bool RunsSeries() const override { return true; }
 
   // The statement is prepared once. A series whose statements may run
@@ -408,6 +449,7 @@ class OdbcConnection : public Connection {
     if (!SetAutocommit(false, error)) return false;
     in_transaction_ = true;
     savepoint_live_ = false;
+    group_open_ = false;
     aborted_ = false;
     return true;
   }
@@ -480,13 +522,15 @@ class OdbcConnection : public Connection {
   static constexpr size_t kSeriesArrayRows = 1000;
   static constexpr size_t kSeriesArrayBytes = 4 << 20;
   static constexpr const char* kSavepoint = "schemon_guard";
+  static constexpr const char* kGroupSavepoint = "schemon_group";
   static constexpr const char* kLostTransaction =
       "the transaction was rolled back by the database after an earlier "
       "error; nothing of it was committed";
 
   // True when the statement about to run gets the backend's savepoint.
   bool Guarded() const {
-    return own_guards_ && in_transaction_ && (guard_statements_ || trial_run_);
+    return own_guards_ && in_transaction_ && !group_open_ &&
+           (guard_statements_ || trial_run_);
   }
 
   // Sets the savepoint before a statement; the one of the statement before
@@ -617,6 +661,7 @@ class OdbcConnection : public Connection {
   bool End(SQLSMALLINT completion, std::string* error) {
     in_transaction_ = false;
     savepoint_live_ = false;
+    group_open_ = false;
     aborted_ = false;
     bool ok = Ok(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), completion));
     if (!ok) {
@@ -652,6 +697,8 @@ class OdbcConnection : public Connection {
   bool trial_run_ = false;
   // The savepoint of the last guarded statement still exists.
   bool savepoint_live_ = false;
+  // A statement group is open: its statements get no savepoint of their own.
+  bool group_open_ = false;
   // A statement failed unguarded: the transaction can only roll back.
   bool aborted_ = false;
 };

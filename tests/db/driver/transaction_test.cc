@@ -115,6 +115,36 @@ TEST_P(TransactionTest, UncommittedRowsAreInvisibleToOthers) {
   EXPECT_EQ(db_->Scalar("SELECT count(*) FROM kept"), "2");
 }
 
+// A statement group shares one savepoint: undone, it takes every statement
+// since its start with it, also after a failed one, and the transaction
+// goes on; kept, its statements stay. Backends without such a guard (the
+// statements keep their own) say so with an empty error.
+TEST_P(TransactionTest, StatementGroupIsUndoneOrKeptAsAWhole) {
+  const std::string& backend = GetParam().name;
+  bool has_groups = backend == "pgsql" || backend == "odbc_pgsql";
+  ASSERT_TRUE(DBBegin(h())) << DBGetLastError(h());
+  Insert(1);
+  char error[DBERR_BUFFER_SIZE] = "x";
+  if (!has_groups) {
+    EXPECT_FALSE(DBBeginStatementGroup(h(), error));
+    EXPECT_STREQ(error, "");
+    ASSERT_TRUE(DBRollback(h())) << DBGetLastError(h());
+    return;
+  }
+  ASSERT_TRUE(DBBeginStatementGroup(h(), error)) << error;
+  Insert(2);
+  EXPECT_FALSE(RunFailing(h(), kFailures[0]));
+  ASSERT_TRUE(DBEndStatementGroup(h(), false, error)) << error;
+  Insert(3);
+  ASSERT_TRUE(DBBeginStatementGroup(h(), error)) << error;
+  Insert(4);
+  ASSERT_TRUE(DBEndStatementGroup(h(), true, error)) << error;
+  EXPECT_FALSE(DBEndStatementGroup(h(), true, error));
+  ASSERT_TRUE(DBCommit(h())) << DBGetLastError(h());
+  EXPECT_EQ(db_->Rows("SELECT id FROM kept ORDER BY id"),
+            (Rows{{"1"}, {"3"}, {"4"}}));
+}
+
 INSTANTIATE_BACKEND_SUITE(TransactionTest);
 
 }  // namespace
