@@ -8,8 +8,9 @@
 #   bench/upgrade_per_node.sh [SIZES...]   default 5000 20000 5000 20000
 # The database holds only what the step reads: config at version 52, nodes,
 # and per node a table of two rows with its item_id and timestamp indexes.
-# BUILD names the build directory (default build). The step runs in
-# batches once a network has more than 368 nodes (the default lock table).
+# BUILD names the build directory (default build); DRIVER=odbc runs the tool
+# through psqlODBC instead of libpq. The step runs in batches once a network
+# has more than 368 nodes (the default lock table).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
@@ -50,8 +51,13 @@ for n in $SIZES; do
   psql -q "$SCHEMON_TEST_PGSQL dbname=postgres" -c "DROP DATABASE IF EXISTS $db" -c "CREATE DATABASE $db"
   fill_script "$n" | psql -q -v ON_ERROR_STOP=1 "$SCHEMON_TEST_PGSQL dbname=$db" >/dev/null
   psql -q "$SCHEMON_TEST_PGSQL dbname=$db" -c "VACUUM ANALYZE" >/dev/null
-  printf 'DBDriver = pgsql\nDBServer = %s\nDBName = %s\nDBLogin = %s\nDBDrvParams = "port=%s"\n' \
-    "$PG_HOST" "$db" "$PG_USER" "$PG_PORT" >"$WORK/server.conf"
+  if [[ ${DRIVER:-pgsql} == odbc ]]; then
+    printf 'DBDriver = odbc\nDBServer = %s\nDBName = %s\nDBLogin = %s\nDBDrvParams = "Driver=schemon_pgsql;Servername=%s;Port=%s;Database=%s"\n' \
+      "$PG_HOST" "$db" "$PG_USER" "$PG_HOST" "$PG_PORT" "$db" >"$WORK/server.conf"
+  else
+    printf 'DBDriver = pgsql\nDBServer = %s\nDBName = %s\nDBLogin = %s\nDBDrvParams = "port=%s"\n' \
+      "$PG_HOST" "$db" "$PG_USER" "$PG_PORT" >"$WORK/server.conf"
+  fi
   # The later steps fail on this reduced database; only 52 to 53 is timed,
   # from its first node line to its last.
   /usr/bin/time -f "%U %S %M" -o "$WORK/time" "$SCHEMON" -c "$WORK/server.conf" -f upgrade 2>&1 |
