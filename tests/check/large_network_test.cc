@@ -9,12 +9,18 @@
 // before the yes, everything after it.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <algorithm>
+#include <chrono>
+#include <random>
 #include <string>
+#include <thread>
 
 #include "check/check_fixture.h"
 #include "check/node_repairs.h"
 #include "db/driver/syntax.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -64,14 +70,30 @@ class LargeNetworkCheckTest : public CheckTest {
     }
   }
 
-  // The rows stamped in the future in all per-node tables.
-  long FutureRows() {
+  // The rows of all per-node tables that meet the condition.
+  long NodeRows(const std::string& condition) {
     long rows = 0;
     for (int k = 0; k < kNodes; k++) {
       rows += std::stol(Count("idata_" + std::to_string(kFirstNode + k) +
-                              " WHERE idata_timestamp>1700000000"));
+                              " WHERE " + condition));
     }
     return rows;
+  }
+  // The rows stamped in the future in all per-node tables.
+  long FutureRows() { return NodeRows("idata_timestamp>1700000000"); }
+
+  // Stamps a row of every per-node table in the future again.
+  void PlantFutureRows() {
+    std::string batch;
+    for (int k = 0; k < kNodes; k++) {
+      batch += "INSERT INTO idata_" + std::to_string(kFirstNode + k) +
+               " (item_id,idata_timestamp,idata_value) VALUES "
+               "(1,2147480000,'future');\n";
+      if (k % 100 == 99 || k == kNodes - 1) {
+        db_->Exec(batch);
+        batch.clear();
+      }
+    }
   }
 
   // The end of a run whose kNodes + 1 repairs were all made.
@@ -133,6 +155,44 @@ TEST_P(LargeNetworkCheckTest, ForcedRunRepairsEveryNodeAndCommits) {
   EXPECT_EQ(Check({}), "Checking database:\n" + AllStagesPassed() +
                            "Database doesn't contain any errors\n"
                            "Database check completed\n");
+}
+
+// A forced check killed at random moments: the rows in the past, never
+// offered for deletion, all stay, and the rerun repairs what the killed run
+// did not commit.
+TEST_P(LargeNetworkCheckTest, KilledChecksLoseNothingElseAndRerunsComplete) {
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_NE(Check({"-f"}).find("Database check completed\n"),
+            std::string::npos);
+  long reference =
+      static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count());
+  std::mt19937 random(4242);
+  std::uniform_int_distribution<long> moment(50, std::max(100L, reference));
+  int kills = 0;
+  for (int tries = 0; kills < 5 && tries < 20; tries++) {
+    PlantFutureRows();
+    ChildProcess run;
+    ASSERT_TRUE(run.Start(SchemonPath(), {"-c", config_path_, "-f", "check"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+    run.Signal(SIGKILL);
+    ASSERT_TRUE(run.Wait(30000));
+    if (run.out().find("Database check completed\n") == std::string::npos) {
+      kills++;
+    }
+    // The killed session's locks go when the server notices it is gone.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(NodeRows("idata_timestamp=1700000000"), kNodes) << run.out();
+    EXPECT_LE(FutureRows(), kNodes) << run.out();
+    std::string rerun = Check({"-f"});
+    EXPECT_NE(rerun.find("Database check completed\n"), std::string::npos)
+        << rerun;
+    EXPECT_EQ(rerun.find("SQL query failed"), std::string::npos) << rerun;
+    EXPECT_EQ(FutureRows(), 0);
+    EXPECT_EQ(NodeRows("idata_timestamp=1700000000"), kNodes);
+  }
+  EXPECT_GE(kills, 5);
 }
 
 INSTANTIATE_BACKEND_SUITE(LargeNetworkCheckTest);
