@@ -169,17 +169,22 @@ TEST_P(LargeNetworkCheckTest, KilledChecksLoseNothingElseAndRerunsComplete) {
                             std::chrono::steady_clock::now() - start)
                             .count());
   std::mt19937 random(4242);
-  std::uniform_int_distribution<long> moment(50, std::max(100L, reference));
+  // A run that completed before its kill brings the latest moment down to
+  // its own: the reference run may have been slowed by other work.
+  long latest = std::max(100L, reference);
   int kills = 0;
   for (int tries = 0; kills < 5 && tries < 20; tries++) {
     PlantFutureRows();
     ChildProcess run;
     ASSERT_TRUE(run.Start(SchemonPath(), {"-c", config_path_, "-f", "check"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+    long at = std::uniform_int_distribution<long>(50, latest)(random);
+    std::this_thread::sleep_for(std::chrono::milliseconds(at));
     run.Signal(SIGKILL);
     ASSERT_TRUE(run.Wait(30000));
     if (run.out().find("Database check completed\n") == std::string::npos) {
       kills++;
+    } else {
+      latest = std::max(100L, at);
     }
     // The killed session's locks go when the server notices it is gone.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

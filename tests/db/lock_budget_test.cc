@@ -74,8 +74,8 @@ class LockBudgetTest : public BackendTest {
   // it) holding kPast twice and kFuture once. The per-node tables are made
   // ten per transaction, which the tiny lock table holds.
   void MakeNetwork(TestDatabase* db) {
-    const std::string series = " FROM generate_series(0," +
-                               std::to_string(kNodes - 1) + ") AS s(k)";
+    const std::string series =
+        " FROM generate_series(0," + std::to_string(kNodes - 1) + ") AS s(k)";
     const std::string node = std::to_string(kFirstNode) + "+k";
     db->Exec(
         "INSERT INTO subnets (id,ip_addr,ip_netmask) VALUES "
@@ -146,9 +146,9 @@ class LockBudgetTest : public BackendTest {
              "SELECT tablename FROM pg_tables WHERE schemaname="
              "current_schema() AND tablename LIKE 'idata\\_%' ORDER BY 1")) {
       data.tables++;
-      data.past += std::stol(db->Scalar("SELECT count(*) FROM " + row[0] +
-                                        " WHERE idata_timestamp<=" +
-                                        std::to_string(kPast)));
+      data.past += std::stol(
+          db->Scalar("SELECT count(*) FROM " + row[0] +
+                     " WHERE idata_timestamp<=" + std::to_string(kPast)));
       data.future += std::stol(db->Scalar("SELECT count(*) FROM " + row[0] +
                                           " WHERE idata_timestamp>" +
                                           std::to_string(kPast)));
@@ -162,11 +162,11 @@ class LockBudgetTest : public BackendTest {
 TEST_P(LockBudgetTest, CheckRepairsEveryNodeAndCommitsOnlyOnYes) {
   InitShipped(config_path_, syntax());
   MakeNetwork(db_.get());
-  const std::string ending =
-      std::to_string(kNodes) + " errors was found, " + std::to_string(kNodes) +
-      " errors was corrected\n"
-      "All errors in database was fixed\n"
-      "Commit changes (Y/N) ";
+  const std::string ending = std::to_string(kNodes) + " errors was found, " +
+                             std::to_string(kNodes) +
+                             " errors was corrected\n"
+                             "All errors in database was fixed\n"
+                             "Commit changes (Y/N) ";
 
   // Every repair accepted, the commit declined: nothing changes.
   RunResult declined = Run({"check"}, std::string(kNodes, 'y') + "n");
@@ -207,8 +207,7 @@ TEST_P(LockBudgetTest, ImportOfTheExportCompletes) {
   MakeNetwork(db_.get());
   std::string file = dir_ + "/network.db";
   RunResult exported = Run({"export", file});
-  ASSERT_NE(exported.out.find("Database export complete.\n"),
-            std::string::npos)
+  ASSERT_NE(exported.out.find("Database export complete.\n"), std::string::npos)
       << exported.out;
 
   // Into a database that holds a network of its own, so that the clearing
@@ -223,8 +222,7 @@ TEST_P(LockBudgetTest, ImportOfTheExportCompletes) {
   EXPECT_NE(imported.out.find("Database successfully cleared\n"),
             std::string::npos)
       << imported.out;
-  EXPECT_NE(imported.out.find("Database import complete.\n"),
-            std::string::npos)
+  EXPECT_NE(imported.out.find("Database import complete.\n"), std::string::npos)
       << imported.out;
   NodeData data = ReadNodeData(target.get());
   EXPECT_EQ(data.tables, kNodes);
@@ -248,10 +246,10 @@ TEST_P(LockBudgetTest, KilledChecksAndClearingsLoseNothingAndRerunsComplete) {
   auto timed = [&](const std::vector<std::string>& args) {
     auto start = std::chrono::steady_clock::now();
     RunResult r = Run(args);
-    return std::make_pair(
-        r, std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now() - start)
-               .count());
+    return std::make_pair(r,
+                          std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - start)
+                              .count());
   };
   std::mt19937 random(12345);
   const struct {
@@ -270,22 +268,27 @@ TEST_P(LockBudgetTest, KilledChecksAndClearingsLoseNothingAndRerunsComplete) {
     ASSERT_NE(reference.first.out.find(command.done), std::string::npos)
         << reference.first.out;
     if (std::string(command.name) == "check") {
-      ASSERT_NE(Run({"-f", "import", file}).out.find(
-                    "Database import complete.\n"),
-                std::string::npos);
+      ASSERT_NE(
+          Run({"-f", "import", file}).out.find("Database import complete.\n"),
+          std::string::npos);
     }
-    std::uniform_int_distribution<long> moment(
-        50, std::max<long>(100, reference.second));
+    // A run that completed before its kill brings the latest moment down
+    // to its own: the reference run may have been slowed by other work.
+    long latest = std::max<long>(100, reference.second);
     int kills = 0;
     for (int tries = 0; kills < 10 && tries < 40; tries++) {
       ChildProcess run;
       std::vector<std::string> args = {"-c", config_path_};
       args.insert(args.end(), command.args.begin(), command.args.end());
       ASSERT_TRUE(run.Start(SchemonPath(), args));
-      std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+      long at = std::uniform_int_distribution<long>(50, latest)(random);
+      std::this_thread::sleep_for(std::chrono::milliseconds(at));
       run.Signal(SIGKILL);
       ASSERT_TRUE(run.Wait(30000));
-      if (run.out().find(command.done) != std::string::npos) continue;
+      if (run.out().find(command.done) != std::string::npos) {
+        latest = std::max<long>(100, at);
+        continue;
+      }
       kills++;
       // The killed session's locks go when the server notices it is gone.
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -300,8 +303,7 @@ TEST_P(LockBudgetTest, KilledChecksAndClearingsLoseNothingAndRerunsComplete) {
         EXPECT_LE(data.tables, kNodes) << run.out();
       }
       RunResult rerun = Run(command.args);
-      ASSERT_NE(rerun.out.find(command.done), std::string::npos)
-          << rerun.out;
+      ASSERT_NE(rerun.out.find(command.done), std::string::npos) << rerun.out;
       EXPECT_EQ(rerun.out.find("SQL query failed"), std::string::npos)
           << rerun.out;
       data = ReadNodeData(db_.get());
@@ -310,9 +312,9 @@ TEST_P(LockBudgetTest, KilledChecksAndClearingsLoseNothingAndRerunsComplete) {
       if (std::string(command.name) == "check") {
         EXPECT_EQ(data.future, 0);
         // Put the future rows back for the next kill.
-        ASSERT_NE(Run({"-f", "import", file}).out.find(
-                      "Database import complete.\n"),
-                  std::string::npos);
+        ASSERT_NE(
+            Run({"-f", "import", file}).out.find("Database import complete.\n"),
+            std::string::npos);
       } else {
         EXPECT_EQ(data.future, kNodes);
       }
