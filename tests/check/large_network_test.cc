@@ -11,9 +11,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <algorithm>
 #include <chrono>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -168,23 +166,19 @@ TEST_P(LargeNetworkCheckTest, KilledChecksLoseNothingElseAndRerunsComplete) {
       static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - start)
                             .count());
-  std::mt19937 random(4242);
-  // A run that completed before its kill brings the latest moment down to
-  // its own: the reference run may have been slowed by other work.
-  long latest = std::max(100L, reference);
+  KillMoments moments(reference, 4242);
   int kills = 0;
   for (int tries = 0; kills < 5 && tries < 20; tries++) {
     PlantFutureRows();
     ChildProcess run;
     ASSERT_TRUE(run.Start(SchemonPath(), {"-c", config_path_, "-f", "check"}));
-    long at = std::uniform_int_distribution<long>(50, latest)(random);
-    std::this_thread::sleep_for(std::chrono::milliseconds(at));
+    std::this_thread::sleep_for(std::chrono::milliseconds(moments.Next()));
     run.Signal(SIGKILL);
     ASSERT_TRUE(run.Wait(30000));
     if (run.out().find("Database check completed\n") == std::string::npos) {
       kills++;
     } else {
-      latest = std::max(100L, at);
+      moments.Completed();
     }
     // The killed session's locks go when the server notices it is gone.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

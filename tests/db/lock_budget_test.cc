@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -251,7 +250,6 @@ TEST_P(LockBudgetTest, KilledChecksAndClearingsLoseNothingAndRerunsComplete) {
                               std::chrono::steady_clock::now() - start)
                               .count());
   };
-  std::mt19937 random(12345);
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -272,21 +270,18 @@ TEST_P(LockBudgetTest, KilledChecksAndClearingsLoseNothingAndRerunsComplete) {
           Run({"-f", "import", file}).out.find("Database import complete.\n"),
           std::string::npos);
     }
-    // A run that completed before its kill brings the latest moment down
-    // to its own: the reference run may have been slowed by other work.
-    long latest = std::max<long>(100, reference.second);
+    KillMoments moments(reference.second, 12345);
     int kills = 0;
     for (int tries = 0; kills < 10 && tries < 40; tries++) {
       ChildProcess run;
       std::vector<std::string> args = {"-c", config_path_};
       args.insert(args.end(), command.args.begin(), command.args.end());
       ASSERT_TRUE(run.Start(SchemonPath(), args));
-      long at = std::uniform_int_distribution<long>(50, latest)(random);
-      std::this_thread::sleep_for(std::chrono::milliseconds(at));
+      std::this_thread::sleep_for(std::chrono::milliseconds(moments.Next()));
       run.Signal(SIGKILL);
       ASSERT_TRUE(run.Wait(30000));
       if (run.out().find(command.done) != std::string::npos) {
-        latest = std::max<long>(100, at);
+        moments.Completed();
         continue;
       }
       kills++;

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,30 @@ class ChildProcess {
   std::string out_;
   std::string err_;
   int exit_code_ = -1;
+};
+
+// The moments (milliseconds after the start) at which a kill test kills
+// runs of a command: drawn at random from 50 ms to the time of an
+// uninterrupted reference run. A run that completed before its kill brings
+// the latest moment down to its own, since the reference run may have been
+// slowed by other work.
+class KillMoments {
+ public:
+  KillMoments(long reference_ms, unsigned seed)
+      : latest_(reference_ms > 100 ? reference_ms : 100), random_(seed) {}
+
+  // The moment for the next run.
+  long Next() {
+    last_ = std::uniform_int_distribution<long>(50, latest_)(random_);
+    return last_;
+  }
+  // The run killed at the last moment had completed before it.
+  void Completed() { latest_ = last_ > 100 ? last_ : 100; }
+
+ private:
+  long latest_;
+  long last_ = 0;
+  std::mt19937 random_;
 };
 
 #endif  // SCHEMON_TESTS_SUPPORT_CHILD_PROCESS_H_

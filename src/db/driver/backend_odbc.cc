@@ -331,10 +331,8 @@ class OdbcConnection : public Connection {
       *error = "a statement group needs a usable open transaction and no group";
       return false;
     }
-    std::string sql = std::string("SAVEPOINT ") + kGroupSavepoint;
-    if (savepoint_live_) {
-      sql = std::string("RELEASE SAVEPOINT ") + kSavepoint + ";" + sql;
-    }
+    std::string sql = SetSavepointSql(kGroupSavepoint,
+                                      savepoint_live_ ? kSavepoint : nullptr);
     savepoint_live_ = false;
     if (!RunToEnd(sql, error, true)) return false;
     group_open_ = true;
@@ -347,10 +345,9 @@ class OdbcConnection : public Connection {
       return false;
     }
     group_open_ = false;
-    std::string release = std::string("RELEASE SAVEPOINT ") + kGroupSavepoint;
+    std::string release = ReleaseSavepointSql(kGroupSavepoint);
     if (keep) return RunToEnd(release, error, true);
-    if (!RunToEnd(std::string("ROLLBACK TO SAVEPOINT ") + kGroupSavepoint +
-                      ";" + release,
+    if (!RunToEnd(RollbackToSavepointSql(kGroupSavepoint) + ";" + release,
                   error, true)) {
       aborted_ = true;
       return false;
@@ -536,10 +533,8 @@ class OdbcConnection : public Connection {
   // Sets the savepoint before a statement; the one of the statement before
   // is released first. At most one exists.
   bool SetGuard(std::string* error) {
-    std::string guard = std::string("SAVEPOINT ") + kSavepoint;
-    if (savepoint_live_) {
-      guard = std::string("RELEASE SAVEPOINT ") + kSavepoint + ";" + guard;
-    }
+    std::string guard =
+        SetSavepointSql(kSavepoint, savepoint_live_ ? kSavepoint : nullptr);
     savepoint_live_ = false;
     if (RunToEnd(guard, error, true)) return true;
     *error = "cannot set a savepoint: " + *error;
@@ -568,8 +563,7 @@ class OdbcConnection : public Connection {
     if (ok && !undo) return;
     if (!ok && IsLost()) return;
     std::string undo_error;
-    if (!RunToEnd(std::string("ROLLBACK TO SAVEPOINT ") + kSavepoint,
-                  &undo_error, true)) {
+    if (!RunToEnd(RollbackToSavepointSql(kSavepoint), &undo_error, true)) {
       savepoint_live_ = false;
       aborted_ = true;
       if (!ok) *error += "; cannot restore the transaction: " + undo_error;

@@ -236,7 +236,8 @@ class PgsqlConnection : public Connection {
       *error = "a statement group needs an open transaction and no group";
       return false;
     }
-    std::string sql = SetSavepointSql(kGroupSavepoint, savepoint_live_);
+    std::string sql = SetSavepointSql(
+        kGroupSavepoint, savepoint_live_ ? kStatementSavepoint : nullptr);
     savepoint_live_ = false;
     if (!Simple(sql.c_str(), error)) return false;
     group_open_ = true;

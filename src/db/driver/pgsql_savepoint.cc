@@ -4,21 +4,6 @@
 
 namespace driver {
 
-std::string SetSavepointSql(const char* name,
-                            bool release_statement_savepoint) {
-  std::string sql = std::string("SAVEPOINT ") + name;
-  if (!release_statement_savepoint) return sql;
-  return ReleaseSavepointSql(kStatementSavepoint) + ";" + sql;
-}
-
-std::string ReleaseSavepointSql(const char* name) {
-  return std::string("RELEASE SAVEPOINT ") + name;
-}
-
-std::string RollbackToSavepointSql(const char* name) {
-  return std::string("ROLLBACK TO SAVEPOINT ") + name;
-}
-
 PgSavepoint::PgSavepoint(PgSavepoint&& other) noexcept
     : conn_(other.conn_), live_(other.live_), state_(other.state_) {
   other.state_ = State::kNone;
@@ -30,7 +15,8 @@ PgSavepoint::~PgSavepoint() {
 }
 
 bool PgSavepoint::Set(std::string* error) {
-  std::string sql = SetSavepointSql(kStatementSavepoint, *live_);
+  std::string sql = SetSavepointSql(kStatementSavepoint,
+                                    *live_ ? kStatementSavepoint : nullptr);
   *live_ = false;
   PgResult result(Exec(conn_, sql));
   if (!Succeeded(result.get())) {
@@ -43,7 +29,7 @@ bool PgSavepoint::Set(std::string* error) {
 
 void PgSavepoint::Queue(PgPipeline* pipeline, int tag) {
   if (*live_) pipeline->Query(tag, ReleaseSavepointSql(kStatementSavepoint));
-  pipeline->Query(tag, SetSavepointSql(kStatementSavepoint, false));
+  pipeline->Query(tag, SetSavepointSql(kStatementSavepoint, nullptr));
   *live_ = false;
   state_ = State::kKept;
 }
@@ -81,7 +67,7 @@ bool PgSavepoint::SetNested(std::string* error) {
     return false;
   }
   if (state != PQTRANS_INTRANS) return true;
-  PgResult result(Exec(conn_, SetSavepointSql(kStatementSavepoint, false)));
+  PgResult result(Exec(conn_, SetSavepointSql(kStatementSavepoint, nullptr)));
   if (!Succeeded(result.get())) {
     *error = PgsqlErrorText(conn_, result.get());
     return false;

@@ -1,6 +1,6 @@
 // The savepoints by which the PostgreSQL backend keeps a failed statement
-// from aborting the whole transaction, as it would there: their names, the
-// texts of the savepoint commands, and the guard that sets the statement
+// from aborting the whole transaction, as it would there: their names and
+// the guard that sets the statement
 // savepoint before a statement (or a pipeline of them) and settles it
 // after.
 #ifndef SCHEMON_DB_DRIVER_PGSQL_SAVEPOINT_H_
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "db/driver/pgsql_pipeline.h"
+#include "db/driver/sql_text.h"
 
 namespace driver {
 
@@ -23,14 +24,6 @@ inline constexpr char kGroupSavepoint[] = "schemon_group";
 inline constexpr char kAbortedTransaction[] =
     "the transaction was aborted by an earlier error; nothing runs until it "
     "is rolled back";
-
-// "SAVEPOINT name", preceded in the same text by the release of the
-// statement savepoint when release_statement_savepoint.
-std::string SetSavepointSql(const char* name, bool release_statement_savepoint);
-// "RELEASE SAVEPOINT name".
-std::string ReleaseSavepointSql(const char* name);
-// "ROLLBACK TO SAVEPOINT name".
-std::string RollbackToSavepointSql(const char* name);
 
 // Guards work inside a transaction with the statement savepoint, so that a
 // failure undoes only that work. Used in one of two ways:

@@ -95,4 +95,18 @@ std::string QuoteIdentifier(std::string_view name) {
   return Enclose(name, '"', false, "\"");
 }
 
+std::string SetSavepointSql(const char* name, const char* release_first) {
+  std::string sql = std::string("SAVEPOINT ") + name;
+  if (release_first == nullptr) return sql;
+  return ReleaseSavepointSql(release_first) + ";" + sql;
+}
+
+std::string ReleaseSavepointSql(const char* name) {
+  return std::string("RELEASE SAVEPOINT ") + name;
+}
+
+std::string RollbackToSavepointSql(const char* name) {
+  return std::string("ROLLBACK TO SAVEPOINT ") + name;
+}
+
 }  // namespace driver

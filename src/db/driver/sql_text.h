@@ -107,6 +107,14 @@ std::string QuoteIdentifier(std::string_view name);
 // through ODBC alike.
 extern const char kPgsqlLockTableQuery[];
 
+// "SAVEPOINT name", preceded in the same text by "RELEASE SAVEPOINT
+// release_first" when release_first is not null.
+std::string SetSavepointSql(const char* name, const char* release_first);
+// "RELEASE SAVEPOINT name".
+std::string ReleaseSavepointSql(const char* name);
+// "ROLLBACK TO SAVEPOINT name".
+std::string RollbackToSavepointSql(const char* name);
+
 }  // namespace driver
 
 #endif  // SCHEMON_DB_DRIVER_SQL_TEXT_H_
