@@ -93,6 +93,20 @@ per_node_chunks() {
   fi
 }
 
+# drop_node_indexes DIALECT NAME IDS: drops idx_idata_<id>_NAME of every
+# id (where a rolled-back floor may have left some out, IF EXISTS), in
+# transactions the lock table takes on PostgreSQL.
+drop_node_indexes() {
+  local d=$1 name=$2 id
+  case $d in
+    mysql) for id in $3; do echo "DROP INDEX idx_idata_${id}_$name ON idata_${id};"; done ;;
+    *)
+      echo "BEGIN;"
+      for id in $3; do echo "DROP INDEX IF EXISTS idx_idata_${id}_$name;"; done | per_node_chunks "$d" 1
+      echo "COMMIT;" ;;
+  esac
+}
+
 # floor_scripts DIALECT: writes, per heavy step, the set-based SQL doing its
 # work (floor_<step>.sql), timed; what it works on is made untimed before
 # (prep_<step>.sql) and removed after (undo_<step>.sql). The column changes
@@ -114,31 +128,25 @@ floor_scripts() {
   } >"$WORK/floor_20.sql"
   {
     echo "DROP TABLE bench_nodes;"
-    if [ "$d" = mysql ]; then
-      for id in $ids; do echo "DROP INDEX idx_idata_${id}_item_id ON idata_${id};"; done
-    elif [ "$d" = pgsql ]; then
-      echo "BEGIN;"
-      for id in $ids; do echo "DROP INDEX IF EXISTS idx_idata_${id}_item_id;"; done | per_node_chunks "$d" 1
-      echo "COMMIT;"
-    fi
+    # What SQLite rolled back is not there to drop.
+    [ "$d" = sqlite ] || drop_node_indexes "$d" item_id "$ids"
   } >"$WORK/undo_20.sql"
 
-  echo "SELECT 1;" >"$WORK/prep_24.sql"
+  # Step 24 to 25 meets the item_id indexes of step 20 to 21 on every
+  # table: its floor is timed on the same schema (made here, removed after
+  # the floor of 26 to 27).
+  {
+    [ "$d" = mysql ] || echo "BEGIN;"
+    for id in $ids; do echo "CREATE INDEX idx_idata_${id}_item_id ON idata_${id}(item_id);"; done | per_node_chunks "$d" 1
+    [ "$d" = mysql ] || echo "COMMIT;"
+  } >"$WORK/prep_24.sql"
   {
     echo "$begin"
     for id in $ids; do echo "CREATE INDEX idx_idata_${id}_timestamp ON idata_${id}(idata_timestamp);"; done | per_node_chunks "$d" 1
     echo "$end"
   } >"$WORK/floor_24.sql"
-  {
-    echo "SELECT 1;"
-    if [ "$d" = mysql ]; then
-      for id in $ids; do echo "DROP INDEX idx_idata_${id}_timestamp ON idata_${id};"; done
-    elif [ "$d" = pgsql ]; then
-      echo "BEGIN;"
-      for id in $ids; do echo "DROP INDEX IF EXISTS idx_idata_${id}_timestamp;"; done | per_node_chunks "$d" 1
-      echo "COMMIT;"
-    fi
-  } >"$WORK/undo_24.sql"
+  # The indexes stay for the floor of 26 to 27 (below).
+  echo "SELECT 1;" >"$WORK/undo_24.sql"
 
   # 26->27: every statement of the step in its set-based form: the two new
   # tables, the root objects' rows, the properties of the six object
@@ -155,6 +163,11 @@ floor_scripts() {
     echo "CREATE UNIQUE INDEX bench_access_options_key ON bench_access_options(object_id);"
     echo "CREATE TABLE bench_network_services (id integer not null,name varchar(63),status integer,is_deleted integer,image_id integer,PRIMARY KEY(id));"
     echo "CREATE TABLE bench_events AS SELECT * FROM events WHERE event_id<0;"
+    # The step meets both per-node indexes of every table, and SQLite's
+    # cost per ALTER TABLE grows with the schema.
+    [ "$d" = mysql ] || echo "BEGIN;"
+    for id in $ids; do echo "CREATE INDEX IF NOT EXISTS idx_idata_${id}_timestamp ON idata_${id}(idata_timestamp);"; done | per_node_chunks "$d" 1
+    [ "$d" = mysql ] || echo "COMMIT;"
   } >"$WORK/prep_26.sql"
   {
     echo "$begin"
@@ -180,6 +193,8 @@ floor_scripts() {
   } >"$WORK/floor_26.sql"
   {
     for table in $tables object_properties user_profiles access_options config events; do echo "DROP TABLE IF EXISTS bench_$table;"; done
+    drop_node_indexes "$d" timestamp "$ids"
+    drop_node_indexes "$d" item_id "$ids"
   } >"$WORK/undo_26.sql"
 }
 
