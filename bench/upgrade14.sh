@@ -93,18 +93,34 @@ per_node_chunks() {
   fi
 }
 
+# committed DIALECT: the statements on its input, committed; on PostgreSQL
+# in chunks (per_node_chunks), on MariaDB each DDL statement commits on its
+# own. For what is made and removed untimed around the floors.
+committed() {
+  [ "$1" = mysql ] || echo "BEGIN;"
+  per_node_chunks "$1" 1
+  [ "$1" = mysql ] || echo "COMMIT;"
+}
+
+# create_node_indexes NAME COLUMN IDS [IF NOT EXISTS]: the statements making
+# idx_idata_<id>_NAME on COLUMN of every id's table, one a line.
+create_node_indexes() {
+  local id
+  for id in $3; do echo "CREATE INDEX ${4:+$4 }idx_idata_${id}_$1 ON idata_${id}($2);"; done
+}
+
 # drop_node_indexes DIALECT NAME IDS: drops idx_idata_<id>_NAME of every
-# id (where a rolled-back floor may have left some out, IF EXISTS), in
-# transactions the lock table takes on PostgreSQL.
+# id, committed (IF EXISTS where a rolled-back floor may have left some
+# out; on MariaDB every floor leaves all of them).
 drop_node_indexes() {
-  local d=$1 name=$2 id
-  case $d in
-    mysql) for id in $3; do echo "DROP INDEX idx_idata_${id}_$name ON idata_${id};"; done ;;
-    *)
-      echo "BEGIN;"
-      for id in $3; do echo "DROP INDEX IF EXISTS idx_idata_${id}_$name;"; done | per_node_chunks "$d" 1
-      echo "COMMIT;" ;;
-  esac
+  local d=$1 id
+  for id in $3; do
+    if [ "$d" = mysql ]; then
+      echo "DROP INDEX idx_idata_${id}_$2 ON idata_${id};"
+    else
+      echo "DROP INDEX IF EXISTS idx_idata_${id}_$2;"
+    fi
+  done | committed "$d"
 }
 
 # floor_scripts DIALECT: writes, per heavy step, the set-based SQL doing its
@@ -123,7 +139,7 @@ floor_scripts() {
     echo "ALTER TABLE bench_nodes ADD node_flags integer;"
     echo "UPDATE bench_nodes SET node_flags=(CASE WHEN is_snmp<>0 THEN 1 ELSE 0 END)+(CASE WHEN is_agent<>0 THEN 2 ELSE 0 END)+(CASE WHEN is_bridge<>0 THEN 4 ELSE 0 END)+(CASE WHEN is_router<>0 THEN 8 ELSE 0 END)+(CASE WHEN is_local_mgmt<>0 THEN 16 ELSE 0 END);"
     drop_columns "$d" bench_nodes is_snmp is_agent is_bridge is_router is_local_mgmt
-    for id in $ids; do echo "CREATE INDEX idx_idata_${id}_item_id ON idata_${id}(item_id);"; done | per_node_chunks "$d" 1
+    create_node_indexes item_id item_id "$ids" | per_node_chunks "$d" 1
     echo "$end"
   } >"$WORK/floor_20.sql"
   {
@@ -135,14 +151,10 @@ floor_scripts() {
   # Step 24 to 25 meets the item_id indexes of step 20 to 21 on every
   # table: its floor is timed on the same schema (made here, removed after
   # the floor of 26 to 27).
-  {
-    [ "$d" = mysql ] || echo "BEGIN;"
-    for id in $ids; do echo "CREATE INDEX idx_idata_${id}_item_id ON idata_${id}(item_id);"; done | per_node_chunks "$d" 1
-    [ "$d" = mysql ] || echo "COMMIT;"
-  } >"$WORK/prep_24.sql"
+  create_node_indexes item_id item_id "$ids" | committed "$d" >"$WORK/prep_24.sql"
   {
     echo "$begin"
-    for id in $ids; do echo "CREATE INDEX idx_idata_${id}_timestamp ON idata_${id}(idata_timestamp);"; done | per_node_chunks "$d" 1
+    create_node_indexes timestamp idata_timestamp "$ids" | per_node_chunks "$d" 1
     echo "$end"
   } >"$WORK/floor_24.sql"
   # The indexes stay for the floor of 26 to 27 (below).
@@ -165,9 +177,7 @@ floor_scripts() {
     echo "CREATE TABLE bench_events AS SELECT * FROM events WHERE event_id<0;"
     # The step meets both per-node indexes of every table, and SQLite's
     # cost per ALTER TABLE grows with the schema.
-    [ "$d" = mysql ] || echo "BEGIN;"
-    for id in $ids; do echo "CREATE INDEX IF NOT EXISTS idx_idata_${id}_timestamp ON idata_${id}(idata_timestamp);"; done | per_node_chunks "$d" 1
-    [ "$d" = mysql ] || echo "COMMIT;"
+    create_node_indexes timestamp idata_timestamp "$ids" "IF NOT EXISTS" | committed "$d"
   } >"$WORK/prep_26.sql"
   {
     echo "$begin"
