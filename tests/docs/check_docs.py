@@ -191,7 +191,7 @@ def check_man_page(root, documents, problems):
         text = handle.read()
     sections = man_sections(text)
     # "(see" on one line and the section's name in bold on the next.
-    for match in re.finditer(r"\bsee\n\.BR?\s+([A-Z][A-Z ]*[A-Z])\b", text):
+    for match in re.finditer(r"\bsee\n\.BR?\s+\"?([A-Z][A-Z ]*[A-Z])\b", text):
         if match.group(1) not in sections:
             number = text.count("\n", 0, match.start()) + 2
             problems.append("%s:%d: no section %s" %
@@ -249,8 +249,10 @@ SELF_TESTS = [
      {"README.md": "See EXIT STATUS in the manual page, and FILES in the "
                    "manual page.\n",
       "man/schemon.1": ".SH FILES\n(see\n.BR FILES )\n(see\n.BR CONFIGURATION )\n"
+                       "(see\n.BR \"EXIT STATUS\" ) (see\n.B \"SEE ALSO\"\n"
                        ".SH EXIT STATUS\n"},
-     ["man/schemon.1:5: no section CONFIGURATION"]),
+     ["man/schemon.1:5: no section CONFIGURATION",
+      "man/schemon.1:8: no section SEE ALSO"]),
 ]
 
 
