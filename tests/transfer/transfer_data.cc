@@ -1,5 +1,6 @@
 #include "transfer/transfer_data.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -330,6 +331,21 @@ void ExecOnFile(const std::string& path, const std::string& sql) {
 std::string FileScalar(const std::string& path, const std::string& sql) {
   FileDatabase file(path);
   return file.conn() != nullptr ? file.Scalar(sql) : "<no file>";
+}
+
+std::vector<std::string> UnfinishedExports(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const struct dirent* entry = readdir(d)) {
+      std::string name = entry->d_name;
+      if (name.find(".schemon-export-") != std::string::npos) {
+        names.push_back(name);
+      }
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string FirstDifference(const Snapshot& expected, const Snapshot& actual) {

@@ -57,6 +57,10 @@ void ExecOnFile(const std::string& path, const std::string& sql);
 // Returns the first column of the first row of a query on an SQLite file.
 std::string FileScalar(const std::string& path, const std::string& sql);
 
+// Returns the names of the unfinished files of exports in dir (and of
+// their journals), sorted.
+std::vector<std::string> UnfinishedExports(const std::string& dir);
+
 // Returns the first difference between two snapshots, or "" when equal.
 std::string FirstDifference(const Snapshot& expected, const Snapshot& actual);
 
