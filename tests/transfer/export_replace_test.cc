@@ -76,27 +76,18 @@ class ExportReplaceTest : public BackendTest {
         EndsWith(Run({"export", file_}).out, "\nDatabase export complete.\n"));
   }
 
-  // Imports path, which must be refused before the clearing.
-  void ExpectImportRefused(const std::string& path, const std::string& why) {
-    RunResult r = Run({"-f", "import", path});
-    EXPECT_EQ(r.out.rfind(Banner() + std::string("ERROR: "), 0), 0u)
-        << why << "\n"
-        << r.out;
-    EXPECT_TRUE(EndsWith(r.out, "\nDatabase import failed.\n")) << why << "\n"
-                                                                << r.out;
-    EXPECT_EQ(r.out.find("Are you sure"), std::string::npos) << r.out;
-  }
-
   std::string file_;
 };
 
 // Exports killed with SIGKILL at random moments over a good export: the
 // good file stays byte for byte, the unfinished file left behind is refused
-// by import, and the next export completes and removes it.
+// by import before the clearing (unless the kill came after its last
+// table, when it is complete), and the next export completes and removes
+// it.
 TEST_P(ExportReplaceTest, KilledExportsLeaveTheEarlierFileAsItWas) {
   Prepare();
   // The new exports differ from the earlier one.
-  FillManyRows(db_.get(), 2000, 100, 2000);
+  FillManyRows(db_.get(), 10000, 100, 2000);
   Snapshot database = TakeSnapshot(db_.get());
   std::string earlier = ReadFileText(file_);
   auto start = std::chrono::steady_clock::now();
@@ -107,7 +98,7 @@ TEST_P(ExportReplaceTest, KilledExportsLeaveTheEarlierFileAsItWas) {
                             std::chrono::steady_clock::now() - start)
                             .count());
   KillMoments moments(reference_ms, 2024);
-  int kills = 0, marked = 0, left = 0;
+  int kills = 0, left = 0, marked = 0, complete = 0;
   for (int tries = 0; kills < 10 && tries < 40; tries++) {
     ChildProcess run;
     ASSERT_TRUE(
@@ -115,28 +106,47 @@ TEST_P(ExportReplaceTest, KilledExportsLeaveTheEarlierFileAsItWas) {
     std::this_thread::sleep_for(std::chrono::milliseconds(moments.Next()));
     run.Signal(SIGKILL);
     ASSERT_TRUE(run.Wait(30000));
-    if (EndsWith(run.out(), "\nDatabase export complete.\n")) {
-      // The run completed first: its file is the earlier one from now on.
+    std::string now = ReadFileText(file_);
+    if (EndsWith(run.out(), "\nDatabase export complete.\n") ||
+        now != earlier) {
+      // The run completed first (killed after the rename, it may not have
+      // written its last line): the file is a complete export, the
+      // earlier one from now on.
       moments.Completed();
       EXPECT_EQ(FirstDifference(database, TakeFileSnapshot(file_)), "");
-      earlier = ReadFileText(file_);
+      EXPECT_FALSE(CarriesTheMark(file_));
+      earlier = now;
       continue;
     }
     kills++;
-    EXPECT_TRUE(ReadFileText(file_) == earlier)
-        << "the earlier export changed under a run killed after:\n"
-        << run.out().substr(0, 2000);
     for (const std::string& name : UnfinishedExports(dir_)) {
       if (EndsWith(name, "-journal")) continue;
-      left++;
       std::string path = dir_ + "/" + name;
-      ExpectImportRefused(path, "a killed export's leftover");
-      if (CarriesTheMark(path)) marked++;
+      bool mark = CarriesTheMark(path);
+      RunResult r = Run({"-f", "import", path});
+      EXPECT_TRUE(
+          EndsWith(r.out, r.out.find("Are you sure") == std::string::npos
+                              ? "\nDatabase import failed.\n"
+                              : "\nDatabase import complete.\n"))
+          << r.out;
+      if (r.out.find("Are you sure") == std::string::npos) {
+        EXPECT_EQ(r.out.rfind(Banner() + std::string("ERROR: "), 0), 0u)
+            << r.out;
+        left++;
+        marked += mark ? 1 : 0;
+      } else {
+        // Killed after the mark was removed and before the rename: the
+        // file is a complete export under its unfinished name.
+        EXPECT_FALSE(mark);
+        complete++;
+      }
     }
   }
   EXPECT_GE(kills, 10);
-  printf("%d exports killed, %d left a file behind, %d of them marked\n", kills,
-         left, marked);
+  printf(
+      "%d exports killed: %d left a file that import refused (%d of them "
+      "marked unfinished), %d a complete one\n",
+      kills, left, marked, complete);
   EXPECT_EQ(FirstDifference(database, TakeSnapshot(db_.get())), "");
 
   // A run ended by SIGTERM removes its own unfinished file.
