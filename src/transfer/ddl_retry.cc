@@ -9,8 +9,8 @@
 bool ExecDdlWithRetry(const char* statement, const char* what) {
   if (*statement == 0) return true;
   DdlStatement ddl = ParseDdl(statement);
-  bool lookable =
-      ddl.kind != DdlStatement::kNotDdl && ddl.kind != DdlStatement::kOther;
+  bool lookable = ddl.kind != DdlStatement::kNotDdl &&
+                  ddl.kind != DdlStatement::kOther;
   for (int attempt = 1;; attempt++) {
     if (g_bShowQueries) EchoQuery(statement);
     char error[DBERR_BUFFER_SIZE] = "";
