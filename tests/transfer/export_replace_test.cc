@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "db/driver/syntax.h"
 #include "support/backend_test.h"
 #include "support/child_process.h"
 #include "transfer/export.h"
@@ -68,12 +69,8 @@ class ExportReplaceTest : public BackendTest {
   // A version-98 database with hard values and a good export of it at
   // file_.
   void Prepare() {
-    InitShipped(config_path_, syntax());
-    FillHardValues(db_.get(), 1000);
-    if (HasFailure()) return;
     file_ = dir_ + "/export.db";
-    ASSERT_TRUE(
-        EndsWith(Run({"export", file_}).out, "\nDatabase export complete.\n"));
+    PrepareExported(config_path_, syntax(), db_.get(), file_);
   }
 
   std::string file_;
@@ -178,6 +175,9 @@ TEST_P(ExportReplaceTest, RefusesTargetsItCannotReplaceWhole) {
   Prepare();
   // The database's own file, where it has one (SQLite, also through ODBC).
   const std::string database = db_->conn()->DatabaseFile();
+  if (syntax() == SYNTAX_SQLITE) {
+    ASSERT_NE(database, "");
+  }
   const std::string database_bytes =
       database.empty() ? "" : ReadFileText(database);
   Snapshot before = TakeSnapshot(db_.get());

@@ -36,13 +36,8 @@ class TransferFailureTest : public BackendTest {
  protected:
   // A version-98 database with hard values and its export file.
   void Prepare() {
-    InitShipped(config_path_, syntax());
-    FillHardValues(db_.get(), 1000);
-    if (HasFailure()) return;
     file_ = dir_ + "/export.db";
-    RunResult r = Run({"export", file_});
-    ASSERT_NE(r.out.find("Database export complete.\n"), std::string::npos)
-        << r.out;
+    PrepareExported(config_path_, syntax(), db_.get(), file_);
   }
 
   std::string Count(const std::string& table) {

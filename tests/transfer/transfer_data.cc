@@ -323,6 +323,16 @@ Snapshot TakeFileSnapshot(const std::string& path,
   return TakeSnapshot(&file, nodes);
 }
 
+void PrepareExported(const std::string& config, int syntax, TestDatabase* db,
+                     const std::string& file) {
+  InitShipped(config, syntax);
+  FillHardValues(db, 1000);
+  if (::testing::Test::HasFailure()) return;
+  RunResult r = RunWith(config, {"export", file});
+  ASSERT_NE(r.out.find("Database export complete.\n"), std::string::npos)
+      << r.out;
+}
+
 void ExecOnFile(const std::string& path, const std::string& sql) {
   FileDatabase file(path);
   if (file.conn() != nullptr) file.Exec(sql);
