@@ -201,6 +201,10 @@ bool PrepareExportTarget(const char* file, const std::string& database_file,
   bool exists = false;
   if (!ResolveLinks(given, &target->path, &st, &exists)) return false;
   std::string base = BaseOf(target->path);
+  if (given.empty()) {
+    PrintFileRefusal("the file name is empty");
+    return false;
+  }
   if ((exists && S_ISDIR(st.st_mode)) || base.empty() || base == "." ||
       base == "..") {
     PrintFileRefusal("\"%s\" is a directory", given.c_str());
