@@ -19,8 +19,8 @@ struct ExportTarget {
   std::string path;        // the file replaced, symbolic links followed
   std::string directory;   // the directory of path
   std::string unfinished;  // the file the export writes
-  bool keep_mode = false;  // give the finished file mode (the replaced
-  mode_t mode = 0;         // file's permissions)
+  bool keep_mode = false;  // the finished file takes mode, the
+  mode_t mode = 0;         // permissions of the file it replaces
 };
 
 // Resolves file, checks that it can be replaced whole and creates the
