@@ -1,7 +1,5 @@
 #include "transfer/export.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,6 +14,7 @@
 #include "front/globals.h"
 #include "front/runtime/runtime.h"
 #include "transfer/core_tables.h"
+#include "transfer/export_target.h"
 #include "transfer/node_command.h"
 #include "transfer/progress.h"
 #include "transfer/row_reader.h"
@@ -214,11 +213,24 @@ bool ExportAll(sqlite3* file) {
     printf("ERROR: cannot load schema file \"%s\"\n", path.c_str());
     return false;
   }
+  // The schema and the mark that the file is unfinished arrive together,
+  // so that no moment shows a file with the schema but without the mark.
   std::string error;
-  bool applied = FileExec(file, script, &error);
+  bool applied =
+      FileExec(file, "BEGIN", &error) && FileExec(file, script, &error);
   free(script);
   if (!applied) {
     printf("ERROR: unable to apply database schema: %s\n", error.c_str());
+    return false;
+  }
+  if (!FileExec(file,
+                "INSERT INTO metadata (var_name,var_value) VALUES "
+                "('" EXPORT_UNFINISHED_MARK
+                "','the export writing this file has not completed')",
+                &error) ||
+      !FileExec(file, "COMMIT", &error)) {
+    printf("ERROR: unable to mark the export file unfinished: %s\n",
+           error.c_str());
     return false;
   }
   int version = 0;
@@ -240,7 +252,18 @@ bool ExportAll(sqlite3* file) {
   for (int i = 0; g_apszCoreTables[i] != nullptr; i++) {
     if (!ExportTable(file, g_apszCoreTables[i])) return false;
   }
-  return ExportNodeDataTables(file);
+  if (!ExportNodeDataTables(file)) return false;
+  if (!FileExec(file,
+                "DELETE FROM metadata WHERE var_name='" EXPORT_UNFINISHED_MARK
+                "'",
+                &error)) {
+    printf(
+        "ERROR: unable to remove the unfinished mark of the export file: "
+        "%s\n",
+        error.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -290,22 +313,39 @@ bool ExportTable(sqlite3* file, const char* table) {
 }
 
 int DoExport(const char* file) {
+  // Refusals come before anything is written: nothing has changed.
   if (!CheckSchemaAndLock()) return RefusedStatus();
-  unlink(file);
-  sqlite3* db = nullptr;
-  if (driver::OpenSqlite(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                         &db) != SQLITE_OK) {
-    sqlite3_close(db);
-    printf("ERROR: unable to open output file\n");
+  ExportTarget target;
+  if (!PrepareExportTarget(file, DBGetDatabaseFile(g_hDbConnection), &target)) {
     return EXIT_REFUSED;
   }
-  // Writes need not wait for the disk: only a crash of the machine, not of
-  // this process, can lose them. The rollback journal stays, so that a
-  // failed table leaves none of its rows.
+  UnfinishedFileGuard guard(target);
+  RemoveExportLeftovers(target);
+  sqlite3* db = nullptr;
+  if (driver::OpenSqlite(target.unfinished.c_str(), SQLITE_OPEN_READWRITE,
+                         &db) != SQLITE_OK) {
+    printf("ERROR: unable to open output file\n%s\n",
+           db != nullptr ? sqlite3_errmsg(db) : "out of memory");
+    sqlite3_close(db);
+    DiscardExportTarget(target);
+    NoteRunFailure();
+    return EXIT_FAILED;
+  }
+  // Writes need not wait for the disk until the end: the file is made
+  // durable as a whole before it replaces the target. The rollback journal
+  // stays, so that the file on disk is whole after a kill too.
   sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA cache_size=-16384", nullptr,
                nullptr, nullptr);
   bool success = ExportAll(db);
-  sqlite3_close(db);
+  if (sqlite3_close(db) != SQLITE_OK && success) {
+    printf("ERROR: unable to close the export file: %s\n", sqlite3_errmsg(db));
+    success = false;
+  }
+  if (success) success = CommitExportTarget(target);
+  if (!success) {
+    DiscardExportTarget(target);
+    NoteRunFailure();
+  }
   printf(success ? "Database export complete.\n" : "Database export failed.\n");
   return success ? EXIT_DONE : EXIT_FAILED;
 }

@@ -1,14 +1,22 @@
 // The "export" command: the whole database (the core tables, then the
 // per-node data table of every node) copied into a new SQLite file built by
 // the installation's dbschema_sqlite.sql, one file transaction per table.
+// The file is written beside the target and replaces it only when complete
+// (see export_target.h).
 #ifndef SCHEMON_TRANSFER_EXPORT_H_
 #define SCHEMON_TRANSFER_EXPORT_H_
 
 #include <sqlite3.h>
 
+// The row of the file's metadata (var_name) that marks an export file as
+// unfinished: written with the file's schema, in the same transaction, and
+// removed after the last table. Import reads metadata and loads nothing of
+// it, so it refuses a file with this row.
+#define EXPORT_UNFINISHED_MARK "ExportUnfinished"
+
 // Runs the command; prints its outcome. Returns the exit status: EXIT_DONE,
-// EXIT_REFUSED when the database was refused or the file could not be
-// opened, EXIT_FAILED when the export stopped part-way.
+// EXIT_REFUSED when the database or the target was refused, EXIT_FAILED when
+// the export stopped part-way (the target is then as it was).
 int DoExport(const char* file);
 
 // Copies every row of one table of g_hDbConnection into the same table of

@@ -10,7 +10,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "db/driver/sqlite_open.h"
 #include "db/exec.h"
 #include "db/lock.h"
 #include "db/outcome.h"
@@ -22,6 +21,7 @@
 #include "transfer/ddl_retry.h"
 #include "transfer/export.h"
 #include "transfer/import_check.h"
+#include "transfer/import_file.h"
 #include "transfer/node_command.h"
 #include "transfer/progress.h"
 
@@ -319,16 +319,10 @@ bool CheckNodeTablesReplicated(const NodeTableFormats& formats) {
 // Returns the exit status: EXIT_REFUSED when a check or the clearing
 // question refused the import before any change, EXIT_FAILED when the
 // clearing or a load failed.
-int ImportAll(sqlite3* file) {
+int ImportAll(sqlite3* file, const char* path) {
   int version = 0;
-  char* message = nullptr;
-  if (sqlite3_exec(file,
-                   "SELECT var_value FROM metadata WHERE "
-                   "var_name='SchemaVersion'",
-                   IntValueCallback, &version, &message) != SQLITE_OK) {
-    printf("ERROR: SQL query failed (%s)\n",
-           message != nullptr ? message : sqlite3_errmsg(file));
-    sqlite3_free(message);
+  if (!ReadImportFileVersion(file, path, &version) ||
+      !CheckImportFileFinished(file, path)) {
     return EXIT_REFUSED;
   }
   if (version != DB_FORMAT_VERSION) {
@@ -356,29 +350,6 @@ int ImportAll(sqlite3* file) {
     if (!ImportTable(file, g_apszCoreTables[i])) return EXIT_FAILED;
   }
   return ImportNodeDataTables(file, formats) ? EXIT_DONE : EXIT_FAILED;
-}
-
-// Opens the file read-only and makes sure it is an SQLite database whose
-// objects are plain tables and indexes. A view or a virtual table in place
-// of a table could compute rows without end (a recursive view), so such a
-// file is refused before anything is read from it.
-sqlite3* OpenImportFile(const char* path) {
-  sqlite3* file = nullptr;
-  if (driver::OpenSqlite(path, SQLITE_OPEN_READONLY, &file) != SQLITE_OK) {
-    sqlite3_close(file);
-    return nullptr;
-  }
-  long computed = -1;
-  if (sqlite3_exec(file,
-                   "SELECT count(*) FROM sqlite_master WHERE type NOT IN "
-                   "('table','index','trigger') OR (type='table' AND "
-                   "sql LIKE 'CREATE VIRTUAL%')",
-                   StoreCount, &computed, nullptr) != SQLITE_OK ||
-      computed != 0) {
-    sqlite3_close(file);
-    return nullptr;
-  }
-  return file;
 }
 
 }  // namespace
@@ -535,10 +506,10 @@ bool ImportNodeDataTables(sqlite3* file, const NodeTableFormats& formats) {
 int DoImport(const char* file) {
   sqlite3* db = OpenImportFile(file);
   if (db == nullptr) {
-    printf("ERROR: unable to open output file\nDatabase import failed.\n");
+    printf("Database import failed.\n");
     return EXIT_REFUSED;
   }
-  int status = ImportAll(db);
+  int status = ImportAll(db, file);
   sqlite3_close(db);
   printf(status == EXIT_DONE ? "Database import complete.\n"
                              : "Database import failed.\n");

@@ -2,7 +2,8 @@
 // with "-m immediate", MariaDB killed. Each of import, export, check -f and
 // upgrade must end within ten seconds with its failure line and the
 // driver's text (printed once), and the next run after the server is back
-// must do what it should. The servers are private to the test: the shared
+// must do what it should. The failed export leaves the earlier export file
+// as it was. The servers are private to the test: the shared
 // ones stay up for the tests running beside it.
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "db/driver/syntax.h"
 #include "support/backend_test.h"
@@ -211,18 +213,25 @@ TEST_P(LostServerTest, EachCommandEndsAtOnceAndTheRerunDoesItsWork) {
          ASSERT_TRUE(t->NewDatabase());
          InitShipped(t->config_path_, t->syntax());
          FillHardValues(t->db_.get(), 1000);
+         // An earlier export, which the failed one must leave as it was.
+         std::string file = t->dir_ + "/export.db";
+         ASSERT_TRUE(EndsWith(t->Run({"export", file}).out,
+                              "\nDatabase export complete.\n"));
+         const std::string earlier = ReadFileText(file);
          t->db_->Exec(
              "INSERT INTO idata_11 (item_id,idata_timestamp,idata_value) "
              "SELECT x%50,x," +
              t->Concat("'v'", "x") + t->Numbers(1000000));
-         std::string file = t->dir_ + "/export.db";
          t->RunAndTakeServerAway({"export", file}, "Exporting table idata_11\n",
                                  200, "\nDatabase export failed.\n");
+         EXPECT_TRUE(ReadFileText(file) == earlier);
+         EXPECT_EQ(UnfinishedExports(t->dir_), std::vector<std::string>());
          RunResult r = t->Run({"export", file});
          EXPECT_TRUE(EndsWith(r.out, "\nDatabase export complete.\n"))
              << r.out.substr(0, 4000);
          EXPECT_EQ(FileScalar(file, "SELECT count(*) FROM idata_11"),
                    t->db_->Scalar("SELECT count(*) FROM idata_11"));
+         EXPECT_EQ(UnfinishedExports(t->dir_), std::vector<std::string>());
        }},
       {"check",
        [](LostServerTest* t) {

@@ -357,7 +357,8 @@ TEST_P(ExitStatusTest, ExportAndImport) {
        {"export", dir_ + "/no/such/dir/x.db"},
        "",
        EXIT_REFUSED,
-       "ERROR: unable to open output file\n",
+       "ERROR: unable to open output file\ncannot create a file in directory "
+       "\"" + dir_ + "/no/such/dir\": No such file or directory\n",
        true},
       {"export, locked",
        [&] { SetConfig("DBLockStatus", "srv1"); },
@@ -384,7 +385,8 @@ TEST_P(ExitStatusTest, ExportAndImport) {
        {"-f", "import", dir_ + "/absent.db"},
        "",
        EXIT_REFUSED,
-       "ERROR: unable to open output file\n" + failed,
+       "ERROR: unable to open output file\n\"" + dir_ +
+           "/absent.db\" does not exist\n" + failed,
        true},
       {"import, file of another version",
        [&] {

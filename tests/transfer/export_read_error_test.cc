@@ -1,12 +1,14 @@
 // A read of a core table that ends with an error after thousands of rows
-// fails that table's export: none of its rows stay in the file, the tables
-// before it are complete, the ones after it empty. The error is made by the
-// database itself at a chosen row: config_clob becomes a view whose value
-// for row 2500 cannot be computed.
+// fails the export there: no later table is read, and the export leaves no
+// file behind (the table's rows read so far are not taken for all of
+// them). The error is made by the database itself at a chosen row:
+// config_clob becomes a view whose value for row 2500 cannot be computed.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "db/driver/syntax.h"
 #include "support/backend_test.h"
@@ -91,10 +93,8 @@ TEST_P(ExportReadErrorTest, AnErrorInTheMiddleOfATableFailsItsExport) {
   ASSERT_GE(r.out.size(), end.size());
   EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
   EXPECT_EQ(r.out.find("Exporting table users"), std::string::npos) << r.out;
-  EXPECT_EQ(FileScalar(file, "SELECT count(*) FROM config"),
-            db_->Scalar("SELECT count(*) FROM config"));
-  EXPECT_EQ(FileScalar(file, "SELECT count(*) FROM config_clob"), "0");
-  EXPECT_EQ(FileScalar(file, "SELECT count(*) FROM users"), "0");
+  EXPECT_NE(access(file.c_str(), F_OK), 0);
+  EXPECT_EQ(UnfinishedExports(dir_), std::vector<std::string>());
 }
 
 INSTANTIATE_BACKEND_SUITE(ExportReadErrorTest);

@@ -3,9 +3,13 @@
 // what the database and the file hold afterwards.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "db/driver/syntax.h"
 #include "support/backend_test.h"
@@ -32,13 +36,8 @@ class TransferFailureTest : public BackendTest {
  protected:
   // A version-98 database with hard values and its export file.
   void Prepare() {
-    InitShipped(config_path_, syntax());
-    FillHardValues(db_.get(), 1000);
-    if (HasFailure()) return;
     file_ = dir_ + "/export.db";
-    RunResult r = Run({"export", file_});
-    ASSERT_NE(r.out.find("Database export complete.\n"), std::string::npos)
-        << r.out;
+    PrepareExported(config_path_, syntax(), db_.get(), file_);
   }
 
   std::string Count(const std::string& table) {
@@ -48,51 +47,126 @@ class TransferFailureTest : public BackendTest {
   std::string file_;
 };
 
+// Every file that import refuses, with the reason on the line after the
+// first: the database is not asked about, the file is not changed and a
+// missing file is not made.
 TEST_P(TransferFailureTest, ImportRefusesAFileItCannotUse) {
   Prepare();
   Snapshot before = TakeSnapshot(db_.get());
+  // Copies of the good file, changed by sql.
+  auto copy = [&](const std::string& name, const std::string& sql) {
+    std::string path = dir_ + "/" + name;
+    {
+      std::ifstream src(file_, std::ios::binary);
+      std::ofstream(path, std::ios::binary) << src.rdbuf();
+    }
+    if (!sql.empty()) ExecOnFile(path, sql);
+    return path;
+  };
   std::string text_file = WriteFile("notes.txt", "not a database\n");
-  std::string old_file = dir_ + "/old.db";
-  {
-    std::ifstream src(file_, std::ios::binary);
-    std::ofstream(old_file, std::ios::binary) << src.rdbuf();
-  }
-  ExecOnFile(old_file,
-             "UPDATE metadata SET var_value='97' WHERE "
-             "var_name='SchemaVersion'");
+  std::string empty_file = WriteFile("empty.db", "");
+  std::string good = ReadFileText(file_);
+  std::string truncated =
+      WriteFile("truncated.db", good.substr(0, good.size() / 2));
+  std::string old_file = copy("old.db",
+                              "UPDATE metadata SET var_value='97' WHERE "
+                              "var_name='SchemaVersion'");
   // A core table replaced by a view that computes rows without end.
-  std::string view_file = dir_ + "/view.db";
+  std::string view_file =
+      copy("view.db",
+           "DROP TABLE config_clob;\nCREATE VIEW config_clob AS WITH "
+           "RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) "
+           "SELECT 'v'||x AS var_name, 'x' AS var_value FROM c");
+  std::string unfinished =
+      copy("unfinished.db",
+           "INSERT INTO metadata (var_name,var_value) VALUES "
+           "('ExportUnfinished','the export writing this file has not "
+           "completed')");
+  std::string other_file = copy("other.db", "DROP TABLE metadata");
+  // A copy taken in the middle of a write, with the journal that would
+  // undo it, as a process killed in a transaction leaves a file.
+  std::string mid_write = dir_ + "/mid.db";
   {
-    std::ifstream src(file_, std::ios::binary);
-    std::ofstream(view_file, std::ios::binary) << src.rdbuf();
+    std::string source = copy("source.db", "");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(source.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA cache_size=10; BEGIN; CREATE TABLE filler "
+                           "AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL "
+                           "SELECT x+1 FROM n WHERE x<20000) SELECT x, "
+                           "hex(randomblob(50)) AS y FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    WriteFile("mid.db", ReadFileText(source));
+    WriteFile("mid.db-journal", ReadFileText(source + "-journal"));
+    sqlite3_close(db);
   }
-  ExecOnFile(view_file,
-             "DROP TABLE config_clob;\nCREATE VIEW config_clob AS WITH "
-             "RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) "
-             "SELECT 'v'||x AS var_name, 'x' AS var_value FROM c");
+  std::string directory = dir_ + "/dir.db";
+  ASSERT_EQ(mkdir(directory.c_str(), 0755), 0);
+  std::string fifo = dir_ + "/fifo.db";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  std::string unreadable = copy("unreadable.db", "");
+  ASSERT_EQ(chmod(unreadable.c_str(), 0), 0);
+  const std::string refused = "ERROR: unable to open output file\n";
   const struct {
     const char* name;
     std::string path;
     std::string out;
   } cases[] = {
       {"no such file", dir_ + "/absent.db",
-       "ERROR: unable to open output file\nDatabase import failed.\n"},
+       refused + "\"" + dir_ + "/absent.db\" does not exist\n"},
+      {"a directory", directory,
+       refused + "\"" + directory + "\" is a directory\n"},
+      {"a fifo", fifo, refused + "\"" + fifo + "\" is not a regular file\n"},
+      {"an empty file", empty_file,
+       refused + "\"" + empty_file + "\" is empty, not an SQLite database\n"},
       {"not an SQLite database", text_file,
-       "ERROR: unable to open output file\nDatabase import failed.\n"},
+       refused + "\"" + text_file +
+           "\" is not an SQLite database (file is not a database)\n"},
+      {"a truncated file", truncated,
+       refused + "\"" + truncated +
+           "\" is truncated or corrupt (database disk image is malformed)\n"},
       {"a view in place of a table", view_file,
-       "ERROR: unable to open output file\nDatabase import failed.\n"},
+       refused + "\"" + view_file +
+           "\" holds the view \"config_clob\", which an export file never "
+           "has\n"},
+      {"no metadata table", other_file,
+       "ERROR: SQL query failed (no such table: metadata)\n\"" + other_file +
+           "\" is not an export file: it has no metadata table\n"},
+      {"a write stopped midway", mid_write,
+       refused + "\"" + mid_write +
+           "\" is unfinished: a write to it stopped midway and its journal "
+           "is still beside it (attempt to write a readonly database)\n"},
+      {"an unfinished export", unfinished,
+       "ERROR: \"" + unfinished +
+           "\" is an unfinished export: the export writing it was stopped "
+           "before it completed, or still runs\n"},
       {"another version", old_file,
        "ERROR: Import file was created for database format version 97, but "
-       "this tool was compiled for database format version 98\n"
-       "Database import failed.\n"},
+       "this tool was compiled for database format version 98\n"},
+      {"a file it may not read", unreadable,
+       refused + "\"" + unreadable + "\" cannot be read: Permission denied\n"},
   };
   for (const auto& c : cases) {
-    std::string content = Exists(c.path) ? ReadFileText(c.path) : "";
+    if (c.path == unreadable && geteuid() == 0) continue;
+    struct stat st;
+    bool plain = stat(c.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                 c.path != unreadable;
+    std::string content = plain ? ReadFileText(c.path) : "";
     RunResult r = Run({"-f", "import", c.path});
-    EXPECT_EQ(r.out, Banner() + c.out) << c.name;
-    EXPECT_EQ(Exists(c.path) ? ReadFileText(c.path) : "", content) << c.name;
+    EXPECT_EQ(r.out, Banner() + c.out + "Database import failed.\n") << c.name;
+    EXPECT_EQ(plain ? ReadFileText(c.path) : "", content) << c.name;
   }
   EXPECT_FALSE(Exists(dir_ + "/absent.db"));
+  EXPECT_EQ(FirstDifference(before, TakeSnapshot(db_.get())), "");
+  // A finished export carries no mark, as files of earlier versions and of
+  // other writers of the format: it imports.
+  EXPECT_EQ(FileScalar(file_,
+                       "SELECT count(*) FROM metadata WHERE "
+                       "var_name='ExportUnfinished'"),
+            "0");
+  RunResult r = Run({"-f", "import", file_});
+  EXPECT_TRUE(EndsWith(r.out, "\nDatabase import complete.\n")) << r.out;
   EXPECT_EQ(FirstDifference(before, TakeSnapshot(db_.get())), "");
 }
 
@@ -302,21 +376,28 @@ TEST_P(TransferFailureTest, AValueWithANulByteArrivesWholeOrFailsItsTable) {
 TEST_P(TransferFailureTest, ExportFailures) {
   Prepare();
   RunResult r = Run({"export", dir_ + "/no/such/dir/x.db"});
-  EXPECT_EQ(r.out, Banner() + std::string("ERROR: unable to open output "
-                                          "file\n"));
+  EXPECT_EQ(r.out, Banner() +
+                       std::string("ERROR: unable to open output "
+                                   "file\ncannot create a file in "
+                                   "directory \"") +
+                       dir_ + "/no/such/dir\": No such file or directory\n");
   db_->Exec("DROP TABLE idata_12");
-  std::string path = dir_ + "/partial.db";
-  r = Run({"export", path});
-  size_t report = r.out.find("Exporting table idata_12\nSQL query failed (");
-  ASSERT_NE(report, std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("):\nSELECT * FROM idata_12\nDatabase export failed.\n",
-                       report),
-            std::string::npos)
-      << r.out;
-  // The tables before it are complete in the file; the failed one is empty.
-  EXPECT_EQ(FileScalar(path, "SELECT count(*) FROM nodes"), "3");
-  EXPECT_EQ(FileScalar(path, "SELECT count(*) FROM idata_11"), "3");
-  EXPECT_EQ(FileScalar(path, "SELECT count(*) FROM idata_12"), "0");
+  // Over a new path and over an earlier export: a failed export leaves no
+  // file of its own, and the earlier one as it was.
+  std::string earlier = ReadFileText(file_);
+  for (const std::string& path : {dir_ + "/partial.db", file_}) {
+    r = Run({"export", path});
+    size_t report = r.out.find("Exporting table idata_12\nSQL query failed (");
+    ASSERT_NE(report, std::string::npos) << r.out;
+    EXPECT_NE(
+        r.out.find("):\nSELECT * FROM idata_12\nDatabase export failed.\n",
+                   report),
+        std::string::npos)
+        << r.out;
+  }
+  EXPECT_FALSE(Exists(dir_ + "/partial.db"));
+  EXPECT_TRUE(ReadFileText(file_) == earlier);
+  EXPECT_EQ(UnfinishedExports(dir_), std::vector<std::string>());
 }
 
 TEST_P(TransferFailureTest, ExportStopsAtARowTheFileRefuses) {
@@ -353,7 +434,8 @@ TEST_P(TransferFailureTest, ExportStopsAtARowTheFileRefuses) {
   EXPECT_NE(r.out.find(")\nDatabase export failed.\n", at), std::string::npos)
       << r.out;
   EXPECT_EQ(r.out.find("Exporting table config_clob"), std::string::npos);
-  EXPECT_EQ(FileScalar(path, "SELECT count(*) FROM config"), "0");
+  EXPECT_FALSE(Exists(path));
+  EXPECT_EQ(UnfinishedExports(dir_), std::vector<std::string>());
 }
 
 TEST_P(TransferFailureTest, ClearingDropsEveryPerNodeTableItHolds) {
@@ -448,8 +530,9 @@ TEST_P(TransferFailureTest, ExportThatRunsOutOfRoomSaysSo) {
       << r.out.substr(r.out.size() > 300 ? r.out.size() - 300 : 0);
   EXPECT_EQ(r.out.find("rollback"), std::string::npos);
   EXPECT_EQ(r.out.find("Exporting table users"), std::string::npos);
-  // The tables before it are complete.
-  EXPECT_EQ(FileScalar(path, "SELECT count(*) FROM config"), Count("config"));
+  // The unfinished file is gone with the room it took.
+  EXPECT_FALSE(Exists(path));
+  EXPECT_EQ(UnfinishedExports(dir_), std::vector<std::string>());
 }
 
 TEST_P(TransferFailureTest, SuccessfulRunsPrintThePlainLines) {

@@ -1,5 +1,6 @@
 #include "transfer/transfer_data.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -322,6 +323,16 @@ Snapshot TakeFileSnapshot(const std::string& path,
   return TakeSnapshot(&file, nodes);
 }
 
+void PrepareExported(const std::string& config, int syntax, TestDatabase* db,
+                     const std::string& file) {
+  InitShipped(config, syntax);
+  FillHardValues(db, 1000);
+  if (::testing::Test::HasFailure()) return;
+  RunResult r = RunWith(config, {"export", file});
+  ASSERT_NE(r.out.find("Database export complete.\n"), std::string::npos)
+      << r.out;
+}
+
 void ExecOnFile(const std::string& path, const std::string& sql) {
   FileDatabase file(path);
   if (file.conn() != nullptr) file.Exec(sql);
@@ -330,6 +341,21 @@ void ExecOnFile(const std::string& path, const std::string& sql) {
 std::string FileScalar(const std::string& path, const std::string& sql) {
   FileDatabase file(path);
   return file.conn() != nullptr ? file.Scalar(sql) : "<no file>";
+}
+
+std::vector<std::string> UnfinishedExports(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (const struct dirent* entry = readdir(d)) {
+      std::string name = entry->d_name;
+      if (name.find(".schemon-export-") != std::string::npos) {
+        names.push_back(name);
+      }
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string FirstDifference(const Snapshot& expected, const Snapshot& actual) {

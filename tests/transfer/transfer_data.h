@@ -34,6 +34,12 @@ void InitShipped(const std::string& config, int syntax);
 // 65535 bytes).
 void FillHardValues(TestDatabase* db, size_t long_text_size);
 
+// Initialises the database behind config with the shipped script, fills
+// it with FillHardValues (long texts of 1000 bytes) and exports it to
+// file; fails the test when any of that does not succeed.
+void PrepareExported(const std::string& config, int syntax, TestDatabase* db,
+                     const std::string& file);
+
 // Adds rows rows to config_clob and to idata_<first node>, so that copies
 // run over the edges of their batches: every long_every-th value of
 // config_clob is long_size bytes, the others short or empty.
@@ -56,6 +62,10 @@ void ExecOnFile(const std::string& path, const std::string& sql);
 
 // Returns the first column of the first row of a query on an SQLite file.
 std::string FileScalar(const std::string& path, const std::string& sql);
+
+// Returns the names of the unfinished files of exports in dir (and of
+// their journals), sorted.
+std::vector<std::string> UnfinishedExports(const std::string& dir);
 
 // Returns the first difference between two snapshots, or "" when equal.
 std::string FirstDifference(const Snapshot& expected, const Snapshot& actual);

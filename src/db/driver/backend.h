@@ -210,6 +210,11 @@ class Connection {
   // again from its start may then succeed. False for a lost connection.
   virtual bool FailureIsTemporary() { return false; }
 
+  // Returns the path of the file that holds the connected database, for an
+  // embedded database (SQLite, also reached through ODBC); empty for a
+  // database on a server, or when the backend cannot tell.
+  virtual std::string DatabaseFile() { return ""; }
+
   // Returns true once the link to the database is gone (the server closed
   // the connection, went away or the network failed): every later call
   // fails as well. Asked right after a failure, which may be the one that

@@ -483,6 +483,23 @@ class OdbcConnection : public Connection {
     return strtoll(capacity->c_str(), nullptr, 10);
   }
 
+  // SQLite names the file of its main database in its list of databases
+  // (the driver may have been given it through a data source).
+  std::string DatabaseFile() override {
+    if (syntax_ != SYNTAX_SQLITE) return "";
+    BufferedResult result;
+    std::string error;
+    if (!Select("PRAGMA database_list", &result, &error)) return "";
+    for (size_t row = 0; row < result.RowCount(); row++) {
+      Value name = result.At(row, 1);
+      Value file = result.At(row, 2);
+      if (name.has_value() && *name == "main" && file.has_value()) {
+        return *file;
+      }
+    }
+    return "";
+  }
+
   // A connection exception in a diagnostic record marks the link lost; so
   // does the driver, where it can tell, through SQL_ATTR_CONNECTION_DEAD.
   bool IsLost() override {

@@ -214,6 +214,11 @@ class SqliteConnection : public Connection {
 
   int NativeSyntax() override { return SYNTAX_SQLITE; }
 
+  std::string DatabaseFile() override {
+    const char* file = sqlite3_db_filename(db_.get(), "main");
+    return file != nullptr ? file : "";
+  }
+
   std::unique_ptr<BulkInsert> StartBulkInsert(
       const std::string& table, const std::vector<std::string>& columns,
       std::string* error) override {

@@ -462,6 +462,11 @@ int64_t DBGetTransactionRowLimit(db_handle_t conn) {
   return conn == nullptr ? 0 : conn->conn->TransactionRowLimit();
 }
 
+std::string DBGetDatabaseFile(db_handle_t conn) {
+  if (conn == nullptr || conn->lost) return "";
+  return conn->conn->DatabaseFile();
+}
+
 std::string DBDeleteSomeRowsStatement(db_handle_t conn, const char* table,
                                       int64_t rows) {
   if (conn == nullptr || table == nullptr) return "";

@@ -198,6 +198,10 @@ int64_t DBGetTransactionRowLimit(db_handle_t conn);
 std::string DBDeleteSomeRowsStatement(db_handle_t conn, const char* table,
                                       int64_t rows);
 
+// Returns the path of the file that holds the connected database (see
+// driver::Connection::DatabaseFile); empty for a database on a server.
+std::string DBGetDatabaseFile(db_handle_t conn);
+
 // Returns true when the failure just met is one the database calls
 // temporary, having undone the whole transaction (see
 // driver::Connection::FailureIsTemporary); never after a lost connection.
