@@ -8,6 +8,7 @@
 #include "db/console.h"
 #include "db/exec.h"
 #include "db/lock.h"
+#include "db/outcome.h"
 #include "db/retry.h"
 #include "front/globals.h"
 
@@ -40,17 +41,21 @@ enum RunOutcome {
 };
 
 // Prints the counts, then commits or rolls back the check's transaction.
-// A run with failed lookups never calls the database clean or fully
-// repaired: a line of its own says how many failed.
+// A run with failed statements never calls the database clean or fully
+// repaired: a line of its own says how many failed, and the run has failed
+// part-way. What it repaired is still offered for the commit; a run that
+// repaired nothing rolls back.
 RunOutcome FinishTransaction() {
-  if (g_nLookupsFailed > 0) {
-    printf("%d lookups failed, the database was not checked completely\n",
-           g_nLookupsFailed);
+  if (g_nCheckFailures > 0) {
+    NoteRunFailure();
+    printf("%d statements failed, the check is incomplete\n", g_nCheckFailures);
   }
   if (g_nIssuesFound == 0) {
-    if (g_nLookupsFailed == 0) {
-      printf("Database doesn't contain any errors\n");
+    if (g_nCheckFailures > 0) {
+      DBRollback(g_hDbConnection);
+      return kRunCompleted;
     }
+    printf("Database doesn't contain any errors\n");
     DBCommit(g_hDbConnection);
     return kRunCompleted;
   }
@@ -58,7 +63,7 @@ RunOutcome FinishTransaction() {
          g_nIssuesRepaired);
   if (g_nIssuesRepaired != g_nIssuesFound) {
     fputs("Database still contain errors\n", stdout);
-  } else if (g_nLookupsFailed > 0) {
+  } else if (g_nCheckFailures > 0) {
     fputs("Database may still contain errors\n", stdout);
   } else {
     fputs("All errors in database was fixed\n", stdout);
@@ -84,6 +89,7 @@ RunOutcome FinishTransaction() {
   }
   bool temporary = DBFailureIsTemporary(g_hDbConnection);
   DropDeferredNodeRepairs();
+  NoteRunFailure();
   printf("ERROR: cannot commit changes, the database was not changed\n");
   PrintDatabaseText(DBGetLastError(g_hDbConnection));
   // A database that keeps the transaction open after a failed commit must
@@ -118,6 +124,7 @@ RunOutcome RunStages() {
     // Without the transaction every repair would stay at once, whatever
     // the answer to the commit question.
     bool temporary = DBFailureIsTemporary(g_hDbConnection);
+    NoteRunFailure();
     printf("ERROR: cannot start transaction\n");
     PrintDatabaseText(DBGetLastError(g_hDbConnection));
     return temporary ? kRunUndone : kRunAborted;
