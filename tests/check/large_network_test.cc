@@ -17,6 +17,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "check/check_fixture.h"
 #include "check/node_repairs.h"
@@ -291,7 +292,59 @@ TEST_P(CutSecondConnectionTest, EndsTheWalkAndTheRerunRepairs) {
   EXPECT_EQ(NodeRows("idata_timestamp=1700000000"), kNodes);
 }
 
+// On a node of a Galera cluster that refuses a transaction of more than 20
+// rows: the walk's trials and the repairs after the commit keep within 18
+// (the limit less a tenth). The first node's table holds 51 rows in the
+// future, which is tried as its first 18 and run in two pieces of 18 and
+// the rest; the other repairs run 18 to a transaction, not 1,000. Had any
+// transaction gone over the limit, the node would have refused it.
+class LargeNetworkRowLimitTest : public LargeNetworkCheckTest {
+ protected:
+  void TearDown() override {
+    if (limit_set_) db_->Exec("SET GLOBAL wsrep_max_ws_rows=0");
+    LargeNetworkCheckTest::TearDown();
+  }
+  bool limit_set_ = false;
+};
+
+TEST_P(LargeNetworkRowLimitTest, RepairsAfterTheCommitKeepWithinTheRowLimit) {
+  const std::string first = "idata_" + std::to_string(kFirstNode);
+  db_->Exec("SET SESSION max_recursive_iterations=100");
+  db_->Exec("INSERT INTO " + first +
+            " (item_id,idata_timestamp,idata_value) WITH RECURSIVE s(i) AS "
+            "(SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i<50) SELECT "
+            "i,2147480000,'future' FROM s");
+  // The node the tool connects to is the one that counts the rows.
+  db_->Exec("SET GLOBAL wsrep_max_ws_rows=20");
+  limit_set_ = true;
+  std::string out = Check({"-t", "-f"});
+  EXPECT_NE(out.find(Summary() + "Y\nCommitting changes...\n"),
+            std::string::npos)
+      << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+  EXPECT_NE(out.find("Changes was successfully committed to database\n"
+                     "Database check completed\n"),
+            std::string::npos)
+      << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+  EXPECT_EQ(out.find("SQL query failed"), std::string::npos);
+  size_t commit = out.find("Committing changes...\n");
+  ASSERT_NE(commit, std::string::npos);
+  const std::string deletion = ">>> DELETE FROM " + first + " WHERE ";
+  std::vector<std::string> tried, run;
+  for (size_t at = out.find(deletion); at != std::string::npos;
+       at = out.find(deletion, at + 1)) {
+    size_t end = out.find('\n', at);
+    std::string form =
+        out.compare(end - 9, 9, " LIMIT 18") == 0 ? "piece" : "whole";
+    (at < commit ? tried : run).push_back(form);
+  }
+  EXPECT_EQ(tried, std::vector<std::string>({"piece"}));
+  EXPECT_EQ(run, std::vector<std::string>({"piece", "piece", "whole"}));
+  EXPECT_EQ(FutureRows(), 0);
+  EXPECT_EQ(NodeRows("idata_timestamp=1700000000"), kNodes);
+}
+
 INSTANTIATE_BACKEND_SUITE(LargeNetworkCheckTest);
+INSTANTIATE_GALERA_SUITE(LargeNetworkRowLimitTest);
 INSTANTIATE_BACKEND_SUITE(CutSecondConnectionTest);
 
 }  // namespace
