@@ -26,6 +26,13 @@ class CheckStagesTest : public CheckTest {
         "INSERT INTO interfaces (id,node_id,ip_addr,ip_netmask) VALUES "
         "(22,20,'10.2.2.1','255.255.0.0')");
   }
+  // Stage 8 that repaired the poll times in the future and nothing else.
+  static std::string PollTimesRepaired() {
+    return StageWithQuestions(kStageTitles[7],
+                              "\rFound DCIs with last poll timestamp in the "
+                              "future. Correct? (Y/N) Y\n",
+                              "FIXED ");
+  }
   static std::string Offer(int subnet, const char* network, char answer) {
     return "\rUnlinked node object 20 (\"dual\") can be linked to subnet " +
            std::to_string(subnet) + " (" + network + "). Link? (Y/N) " +
@@ -210,11 +217,7 @@ TEST_P(CheckStagesTest, FailedSelectsAreReportedAndTheRunGoesOn) {
                             "SQL query failed (E):\n"
                             "SELECT cluster_id,node_id FROM cluster_members\n" +
                             StageLine(kStageTitles[3], "ERROR ")},
-                    {8, StageWithQuestions(kStageTitles[7],
-                                           "\rFound DCIs with last poll "
-                                           "timestamp in the future. "
-                                           "Correct? (Y/N) Y\n",
-                                           "FIXED ")}}) +
+                    {8, PollTimesRepaired()}}) +
                 "1 statements failed, the check is incomplete\n"
                 "1 errors was found, 1 errors was corrected\n"
                 "Database may still contain errors\n"
@@ -393,11 +396,7 @@ TEST_P(CheckStagesTest, FailedRepairLeavesTheStageAtError) {
                                  "SQL query failed (E):\n"
                                  "DELETE FROM acl WHERE object_id=13\n",
                                  "ERROR ")},
-                         {8, StageWithQuestions(kStageTitles[7],
-                                                "\rFound DCIs with last poll "
-                                                "timestamp in the future. "
-                                                "Correct? (Y/N) Y\n",
-                                                "FIXED ")}}) +
+                         {8, PollTimesRepaired()}}) +
                      "1 statements failed, the check is incomplete\n"
                      "2 errors was found, 1 errors was corrected\n"
                      "Database still contain errors\n"

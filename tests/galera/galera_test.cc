@@ -301,16 +301,9 @@ TEST_P(GaleraTest, ImportsATableWithMoreRowsThanTheRowLimit) {
   // not fit the check's transaction: it waits for the commit and runs in
   // committed pieces of 180 rows at most.
   r = Run({"-f", "check"});
-  EXPECT_NE(r.out.find("Changes was successfully committed to database\n"
-                       "Database check completed\n"),
-            std::string::npos)
-      << r.out;
+  ExpectCheckCommitted(r.out, db_->Scalar("SELECT MAX(id) FROM nodes"));
   EXPECT_EQ(r.out.find("wsrep_max_ws_rows exceeded"), std::string::npos)
       << r.out;
-  EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM idata_" +
-                        db_->Scalar("SELECT MAX(id) FROM nodes") +
-                        " WHERE idata_timestamp=2100000000"),
-            "0");
 }
 
 // The nodes refuse a transaction that changes more than 20 rows. check -f
