@@ -32,7 +32,11 @@ const CheckStage kCheckStages[] = {
 
 // How a run of the stages in one transaction ended.
 enum RunOutcome {
-  kRunCompleted,
+  // Completed: nothing found; every error found repaired and committed;
+  // errors left in the database.
+  kRunClean,
+  kRunRepaired,
+  kRunErrorsLeft,
   kRunAborted,
   // The database undid the transaction, or refused to begin or commit it,
   // for a reason it calls temporary: nothing of the run took effect, and
@@ -53,11 +57,11 @@ RunOutcome FinishTransaction() {
   if (g_nIssuesFound == 0) {
     if (g_nCheckFailures > 0) {
       DBRollback(g_hDbConnection);
-      return kRunCompleted;
+      return kRunErrorsLeft;
     }
     printf("Database doesn't contain any errors\n");
     DBCommit(g_hDbConnection);
-    return kRunCompleted;
+    return kRunClean;
   }
   printf("%d errors was found, %d errors was corrected\n", g_nIssuesFound,
          g_nIssuesRepaired);
@@ -70,7 +74,7 @@ RunOutcome FinishTransaction() {
   }
   if (g_nIssuesRepaired <= 0) {
     DBRollback(g_hDbConnection);
-    return kRunCompleted;
+    return kRunErrorsLeft;
   }
   printf("Commit changes (Y/N) ");
   if (!AskYesNo()) {
@@ -79,17 +83,16 @@ RunOutcome FinishTransaction() {
     if (DBRollback(g_hDbConnection)) {
       printf("All changes made to database was cancelled\n");
     }
-    return kRunCompleted;
+    return kRunErrorsLeft;
   }
   printf("Committing changes...\n");
   if (DBCommit(g_hDbConnection)) {
     if (!RunDeferredNodeRepairs()) return kRunAborted;
     printf("Changes was successfully committed to database\n");
-    return kRunCompleted;
+    return g_nIssuesRepaired == g_nIssuesFound ? kRunRepaired : kRunErrorsLeft;
   }
   bool temporary = DBFailureIsTemporary(g_hDbConnection);
   DropDeferredNodeRepairs();
-  NoteRunFailure();
   printf("ERROR: cannot commit changes, the database was not changed\n");
   PrintDatabaseText(DBGetLastError(g_hDbConnection));
   // A database that keeps the transaction open after a failed commit must
@@ -124,7 +127,6 @@ RunOutcome RunStages() {
     // Without the transaction every repair would stay at once, whatever
     // the answer to the commit question.
     bool temporary = DBFailureIsTemporary(g_hDbConnection);
-    NoteRunFailure();
     printf("ERROR: cannot start transaction\n");
     PrintDatabaseText(DBGetLastError(g_hDbConnection));
     return temporary ? kRunUndone : kRunAborted;
@@ -149,24 +151,37 @@ RunOutcome RunStages() {
 
 }  // namespace
 
-void DoCheck() {
+int DoCheck() {
   printf("Checking database:\n");
   if (!CheckSchemaVersion()) {
     printf("Database check %s\n", "aborted");
-    return;
+    return RefusedStatus();
   }
   char status[LOCK_TEXT_SIZE], info[LOCK_TEXT_SIZE];
-  if (ReadLockStatus(status, info) && !AskAndRemoveLock(status, info)) {
-    printf("Database check %s\n", "aborted");
-    return;
+  if (ReadLockStatus(status, info)) {
+    int unlocked = AskAndRemoveLock(status, info);
+    if (unlocked != EXIT_DONE) {
+      printf("Database check %s\n", "aborted");
+      return unlocked;
+    }
   }
   // The forced unlock above stays whatever the transaction's fate.
   for (int attempt = 1;; attempt++) {
+    unsigned long failures = RunFailureCount();
     RunOutcome outcome = RunStages();
-    if (outcome != kRunUndone) {
-      printf("Database check %s\n",
-             outcome == kRunCompleted ? "completed" : "aborted");
-      return;
+    switch (outcome) {
+      case kRunClean:
+      case kRunRepaired:
+      case kRunErrorsLeft:
+        printf("Database check %s\n", "completed");
+        return outcome == kRunClean      ? EXIT_DONE
+               : outcome == kRunRepaired ? EXIT_REPAIRED
+                                         : EXIT_ERRORS_LEFT;
+      case kRunAborted:
+        printf("Database check %s\n", "aborted");
+        return EXIT_FAILED;
+      case kRunUndone:
+        break;
     }
     // A run again asks its questions again: only under -f, where no
     // answer comes from the administrator, does it run by itself.
@@ -174,7 +189,9 @@ void DoCheck() {
         !WaitBeforeRetry(attempt, "running the check", "")) {
       printf("The failure is temporary: run the check again\n");
       printf("Database check %s\n", "aborted");
-      return;
+      return EXIT_FAILED;
     }
+    // The undone run took no effect; the next one tells the outcome.
+    ForgetRunFailuresSince(failures);
   }
 }

@@ -9,7 +9,6 @@
 #include "db/dialect.h"
 #include "db/exec.h"
 #include "db/lock_budget.h"
-#include "db/outcome.h"
 #include "db/row_budget.h"
 #include "front/globals.h"
 
@@ -266,7 +265,6 @@ bool RunDeferredNodeRepairs() {
     done += batch.completes;
   }
   if (!all) {
-    NoteRunFailure();
     printf(
         "ERROR: %zu of %zu repairs of collected data were not committed; "
         "run the check again\n",

@@ -8,6 +8,7 @@
 
 #include "db/driver/sql_text.h"
 #include "db/exec.h"
+#include "db/outcome.h"
 #include "front/runtime/runtime.h"
 
 char* SplitNextStatement(char* start, char* end) {
@@ -58,4 +59,11 @@ bool DoBatch(const char* file) {
   }
   free(data);
   return result;
+}
+
+int DoBatchStatus(const char* file) {
+  unsigned long failures = RunFailureCount();
+  if (DoBatch(file)) return EXIT_DONE;
+  // Only a statement sent notes a failure.
+  return RunFailureCount() != failures ? EXIT_FAILED : EXIT_REFUSED;
 }

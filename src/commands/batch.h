@@ -8,6 +8,11 @@
 // A file holding a zero byte is refused with a message; nothing is sent.
 bool DoBatch(const char* file);
 
+// Runs DoBatch and returns the exit status: EXIT_DONE when it succeeded,
+// EXIT_FAILED after a failed statement, EXIT_REFUSED when nothing was sent
+// (the file unreadable, refused or without a statement).
+int DoBatchStatus(const char* file);
+
 // Finds the end of the statement starting at start (the first semicolon
 // outside single quotes, or end), overwrites that semicolon with a zero and
 // returns where the next statement begins (end when none follows).

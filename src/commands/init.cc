@@ -6,6 +6,7 @@
 
 #include "commands/batch.h"
 #include "db/exec.h"
+#include "db/outcome.h"
 #include "front/runtime/runtime.h"
 
 namespace {
@@ -23,14 +24,19 @@ bool SetNewGuid(const char* format, int id) {
 
 }  // namespace
 
-void DoInit(const char* script) {
+int DoInit(const char* script) {
   printf("Initializing database...\n");
-  if (!DoBatch(script) ||
-      !SetNewGuid("UPDATE users SET guid='%s' WHERE id=%d", 0) ||
-      !SetNewGuid("UPDATE user_groups SET guid='%s' WHERE id=%d",
-                  GROUP_EVERYONE_ID)) {
+  int status = DoBatchStatus(script);
+  if (status == EXIT_DONE &&
+      (!SetNewGuid("UPDATE users SET guid='%s' WHERE id=%d", 0) ||
+       !SetNewGuid("UPDATE user_groups SET guid='%s' WHERE id=%d",
+                   GROUP_EVERYONE_ID))) {
+    status = EXIT_FAILED;
+  }
+  if (status != EXIT_DONE) {
     printf("Database initialization failed\n");
-    return;
+    return status;
   }
   printf("Database initialized successfully\n");
+  return EXIT_DONE;
 }

@@ -6,7 +6,9 @@
 // Id of the built-in user group: the 32-bit value with only the top bit set.
 #define GROUP_EVERYONE_ID static_cast<int>(0x80000000u)
 
-// Runs the script and sets the identifiers; prints the outcome.
-void DoInit(const char* script);
+// Runs the script and sets the identifiers; prints the outcome. Returns the
+// exit status: that of DoBatchStatus for the script, EXIT_FAILED when an
+// identifier could not be set.
+int DoInit(const char* script);
 
 #endif  // SCHEMON_COMMANDS_INIT_H_

@@ -7,6 +7,7 @@
 #include "db/dialect.h"
 #include "db/exec.h"
 #include "db/lock.h"
+#include "db/outcome.h"
 #include "front/globals.h"
 
 const ReindexEntry g_reindexList[] = {
@@ -29,8 +30,8 @@ bool RecreateIndex(const char* index, const char* table, const char* column) {
   return ExecQuery(query);
 }
 
-void DoReindex() {
-  if (!CheckSchemaAndLock()) return;
+int DoReindex() {
+  if (!CheckSchemaAndLock()) return RefusedStatus();
   for (const ReindexEntry* e = g_reindexList; e->index != nullptr; e++) {
     if (e == g_reindexList &&
         CurrentDialect().Has(Dialect::kReindexSkipsRawValues)) {
@@ -39,4 +40,5 @@ void DoReindex() {
     RecreateIndex(e->index, e->table, e->column);
   }
   printf("Database reindexing complete.\n");
+  return EXIT_DONE;
 }

@@ -14,7 +14,9 @@ struct ReindexEntry {
 extern const ReindexEntry g_reindexList[];
 
 // Rebuilds every index of the list on a version-98, unlocked database.
-void DoReindex();
+// Returns the exit status: EXIT_DONE (a failed index is noted as a failure
+// of the run), or that of a refused database.
+int DoReindex();
 
 // Drops the index silently (it may not exist) and creates it again.
 // Returns true when the index was created.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "db/console.h"
+#include "db/outcome.h"
 #include "db/progress.h"
 #include "front/globals.h"
 
@@ -37,6 +38,7 @@ bool FirstReportOfLoss() {
 }  // namespace
 
 void PrintQueryError(const char* error_text, const char* query) {
+  NoteRunFailure();
   if (!FirstReportOfLoss()) return;
   ProgressClear();
   printf("SQL query failed (%s):\n", error_text);
@@ -46,6 +48,7 @@ void PrintQueryError(const char* error_text, const char* query) {
 }
 
 void PrintDatabaseText(const char* text) {
+  NoteRunFailure();
   if (!FirstReportOfLoss()) return;
   ProgressClear();
   printf("%s\n", text);
@@ -55,6 +58,7 @@ bool ConnectionLost() { return DBIsConnectionLost(g_hDbConnection); }
 
 bool ReportConnectionLost() {
   if (!ConnectionLost()) return false;
+  NoteRunFailure();
   if (DBClaimLossReport(g_hDbConnection)) {
     ProgressClear();
     printf("ERROR: connection to the database lost\n");

@@ -2,7 +2,8 @@
 // under -t, and a failure is reported once, in one coloured form, before it
 // is returned to the caller, who decides whether to go on. Once the
 // connection is lost nothing more is sent or echoed, and the database's
-// text of the loss is printed only once for each connection.
+// text of the loss is printed only once for each connection. Every failure
+// reported here, and a lost connection, is noted as a failure of the run.
 #ifndef SCHEMON_DB_EXEC_H_
 #define SCHEMON_DB_EXEC_H_
 

@@ -5,6 +5,7 @@
 
 #include "db/console.h"
 #include "db/exec.h"
+#include "db/outcome.h"
 #include "front/globals.h"
 
 namespace {
@@ -82,25 +83,25 @@ bool CheckSchemaAndLock() {
   return false;
 }
 
-bool AskAndRemoveLock(const char* status, const char* info) {
+int AskAndRemoveLock(const char* status, const char* info) {
   printf(
       "Database is locked by server %s [%s]\n"
       "Do you wish to force database unlock? (Y/N) ",
       status, info);
-  if (!AskYesNo()) return false;
+  if (!AskYesNo()) return EXIT_REFUSED;
   if (!ExecQuery("UPDATE config SET var_value='UNLOCKED' where "
                  "var_name='DBLockStatus'")) {
-    return false;
+    return EXIT_FAILED;
   }
   printf("Database lock removed\n");
-  return true;
+  return EXIT_DONE;
 }
 
-void DoUnlock() {
+int DoUnlock() {
   char status[LOCK_TEXT_SIZE], info[LOCK_TEXT_SIZE];
   if (!ReadLockStatus(status, info)) {
     printf("Database is not locked\n");
-    return;
+    return EXIT_DONE;
   }
-  AskAndRemoveLock(status, info);
+  return AskAndRemoveLock(status, info);
 }

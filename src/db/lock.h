@@ -33,11 +33,14 @@ bool CheckSchemaVersion();
 // be read for a lost connection refuses the database.
 bool CheckSchemaAndLock();
 
-// The "unlock" command: offers to clear the lock mark.
-void DoUnlock();
+// The "unlock" command: offers to clear the lock mark. Returns the exit
+// status: EXIT_DONE when the lock was removed or there was none, otherwise
+// that of AskAndRemoveLock.
+int DoUnlock();
 
 // Prints the locked message with its question and asks; on yes clears the
-// lock. Returns true when the lock was removed.
-bool AskAndRemoveLock(const char* status, const char* info);
+// lock. Returns EXIT_DONE when the lock was removed, EXIT_REFUSED when the
+// question was answered no, EXIT_FAILED when the statement failed.
+int AskAndRemoveLock(const char* status, const char* info);
 
 #endif  // SCHEMON_DB_LOCK_H_

@@ -28,6 +28,17 @@ void NoteRunFailure();
 // Returns how many failures were noted in this run.
 unsigned long RunFailureCount();
 
+// Takes back the failures noted since RunFailureCount() returned count. For
+// a transaction that the database undid for a temporary reason and that
+// runs again from its start: what failed in the undone try took no effect,
+// and the try that follows tells the outcome.
+void ForgetRunFailuresSince(unsigned long count);
+
+// Returns the status of a command refused before any change: EXIT_REFUSED,
+// or EXIT_FAILED once the connection is lost, since a refusal made on what
+// a lost server could not tell refuses nothing.
+int RefusedStatus();
+
 // Returns the exit status of a command whose handler returned status: a
 // failure noted during the run makes any status below EXIT_FAILED (other
 // than EXIT_REFUSED, which is decided before anything runs) EXIT_FAILED.

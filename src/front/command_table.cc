@@ -12,14 +12,14 @@
 #include "upgrade/upgrade.h"
 
 const CommandEntry g_commands[] = {
-    {"batch", true, true, [](const char* file) { DoBatch(file); }},
-    {"check", false, true, [](const char*) { DoCheck(); }},
+    {"batch", true, true, DoBatchStatus},
+    {"check", false, true, [](const char*) { return DoCheck(); }},
     {"export", true, true, DoExport},
     {"import", true, true, DoImport},
     {"init", true, false, DoInit},
-    {"reindex", false, true, [](const char*) { DoReindex(); }},
-    {"unlock", false, true, [](const char*) { DoUnlock(); }},
-    {"upgrade", false, true, [](const char*) { DoUpgrade(); }},
+    {"reindex", false, true, [](const char*) { return DoReindex(); }},
+    {"unlock", false, true, [](const char*) { return DoUnlock(); }},
+    {"upgrade", false, true, [](const char*) { return DoUpgrade(); }},
     {nullptr, false, false, nullptr}};
 
 const CommandEntry* FindCommand(const char* word) {

@@ -7,7 +7,9 @@ struct CommandEntry {
   const char* word;     // compared exactly, case-sensitively
   bool needs_argument;  // the word after it is a file
   bool needs_syntax;    // the database syntax must be known before it runs
-  void (*handler)(const char* argument);  // argument is null when unused
+  // Runs the command (argument is null when unused) and returns its exit
+  // status (db/outcome.h).
+  int (*handler)(const char* argument);
 };
 
 // The command table; ends with a null word.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "db/driver/driver.h"
+#include "db/outcome.h"
 #include "front/command_table.h"
 #include "front/config_template.h"
 #include "front/globals.h"
@@ -140,7 +141,8 @@ int OpenDatabase(const CommandEntry& command) {
 
 // A table made with the options must be kept like any other: a node of a
 // replicating cluster that would keep it to itself refuses them before
-// anything is changed. Returns true after printing the refusal.
+// anything is changed (EXIT_REFUSED: the command line is sound, the
+// database refuses it). Returns true after printing the refusal.
 bool TableOptionsRefused() {
   if (g_pszTableOptions[0] == 0) return false;
   std::string reason =
@@ -175,9 +177,9 @@ int SchemonMain(int argc, char* argv[]) {
   if (code != EXIT_RUN_DONE) return code;
   if (TableOptionsRefused()) {
     CloseDatabase();
-    return EXIT_USAGE;
+    return EXIT_REFUSED;
   }
-  command->handler(argument);
+  int status = command->handler(argument);
   CloseDatabase();
-  return EXIT_RUN_DONE;
+  return FinalRunStatus(status);
 }

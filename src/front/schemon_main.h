@@ -3,10 +3,10 @@
 #ifndef SCHEMON_FRONT_SCHEMON_MAIN_H_
 #define SCHEMON_FRONT_SCHEMON_MAIN_H_
 
-// Exit codes.
-#define EXIT_RUN_DONE 0  // a handler ran, whatever its outcome
-#define EXIT_USAGE 1     // -h, -v, bad option or command; a table option
-                         // the database would not replicate
+// Exit codes of the start-up; a command that ran exits with its own status
+// (db/outcome.h).
+#define EXIT_RUN_DONE 0  // the start-up went through
+#define EXIT_USAGE 1     // -h, -v, bad option or command
 #define EXIT_CONFIG 2    // configuration file not loaded
 #define EXIT_DRIVER 3    // driver not loaded
 #define EXIT_CONNECT 4   // connection failed

@@ -10,6 +10,7 @@
 #include "db/exec.h"
 #include "db/lock.h"
 #include "db/lock_budget.h"
+#include "db/outcome.h"
 #include "db/retry.h"
 #include "db/row_budget.h"
 #include "front/globals.h"
@@ -160,11 +161,14 @@ bool ClearValidatedDatabase() {
     return false;
   }
   for (int attempt = 1;; attempt++) {
+    unsigned long failures = RunFailureCount();
     if (DeleteAndCommit()) break;
     if (!g_deleteTemporary ||
         !WaitBeforeRetry(attempt, "deleting the rows of the core tables", "")) {
       return false;
     }
+    // The undone try took no effect; the next one tells the outcome.
+    ForgetRunFailuresSince(failures);
     if (!BeginClearing()) return false;
   }
   printf("Database successfully cleared\n");

@@ -12,6 +12,7 @@
 #include "db/driver/sqlite_open.h"
 #include "db/exec.h"
 #include "db/lock.h"
+#include "db/outcome.h"
 #include "front/globals.h"
 #include "front/runtime/runtime.h"
 #include "transfer/core_tables.h"
@@ -288,15 +289,15 @@ bool ExportTable(sqlite3* file, const char* table) {
   return false;
 }
 
-void DoExport(const char* file) {
-  if (!CheckSchemaAndLock()) return;
+int DoExport(const char* file) {
+  if (!CheckSchemaAndLock()) return RefusedStatus();
   unlink(file);
   sqlite3* db = nullptr;
   if (driver::OpenSqlite(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                          &db) != SQLITE_OK) {
     sqlite3_close(db);
     printf("ERROR: unable to open output file\n");
-    return;
+    return EXIT_REFUSED;
   }
   // Writes need not wait for the disk: only a crash of the machine, not of
   // this process, can lose them. The rollback journal stays, so that a
@@ -306,4 +307,5 @@ void DoExport(const char* file) {
   bool success = ExportAll(db);
   sqlite3_close(db);
   printf(success ? "Database export complete.\n" : "Database export failed.\n");
+  return success ? EXIT_DONE : EXIT_FAILED;
 }

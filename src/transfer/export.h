@@ -6,8 +6,10 @@
 
 #include <sqlite3.h>
 
-// Runs the command; prints its outcome.
-void DoExport(const char* file);
+// Runs the command; prints its outcome. Returns the exit status: EXIT_DONE,
+// EXIT_REFUSED when the database was refused or the file could not be
+// opened, EXIT_FAILED when the export stopped part-way.
+int DoExport(const char* file);
 
 // Copies every row of one table of g_hDbConnection into the same table of
 // the open export file, in one file transaction. Prints the table's line

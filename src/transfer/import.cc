@@ -13,6 +13,7 @@
 #include "db/driver/sqlite_open.h"
 #include "db/exec.h"
 #include "db/lock.h"
+#include "db/outcome.h"
 #include "db/retry.h"
 #include "db/row_budget.h"
 #include "front/globals.h"
@@ -114,6 +115,7 @@ bool RunInsert(const std::string& sql) {
 enum CopyOutcome { kCopyDone, kCopyFailed, kCopyBulkFailed };
 
 void PrintFileQueryFailed(const char* select, const char* error) {
+  NoteRunFailure();
   ProgressClear();
   printf("ERROR: SQL query \"%s\" on import file failed (%s)\n", select, error);
 }
@@ -303,7 +305,11 @@ CopyOutcome CopyTable(FileTable* rows, int64_t first, int64_t limit,
   return CopyRows(rows, limit, bulk_wanted, bulk_error);
 }
 
-bool ImportAll(sqlite3* file) {
+// Checks the file and the database, clears the database and loads it.
+// Returns the exit status: EXIT_REFUSED when a check or the clearing
+// question refused the import before any change, EXIT_FAILED when the
+// clearing or a load failed.
+int ImportAll(sqlite3* file) {
   int version = 0;
   char* message = nullptr;
   if (sqlite3_exec(file,
@@ -313,28 +319,33 @@ bool ImportAll(sqlite3* file) {
     printf("ERROR: SQL query failed (%s)\n",
            message != nullptr ? message : sqlite3_errmsg(file));
     sqlite3_free(message);
-    return false;
+    return EXIT_REFUSED;
   }
   if (version != DB_FORMAT_VERSION) {
     printf(
         "ERROR: Import file was created for database format version %d, "
         "but this tool was compiled for database format version %d\n",
         version, DB_FORMAT_VERSION);
-    return false;
+    return EXIT_REFUSED;
   }
   // Everything that can be known without writing is checked before the
   // clearing, so that a file that cannot load whole leaves the database as
   // it was.
   NodeTableFormats formats;
   if (!CheckSchemaAndLock() || !ReadNodeTableFormats(&formats) ||
-      !CheckNodeTablesReplicated(formats) || !CheckImportFile(file, formats) ||
-      !ClearValidatedDatabase()) {
-    return false;
+      !CheckNodeTablesReplicated(formats) || !CheckImportFile(file, formats)) {
+    return RefusedStatus();
+  }
+  // The clearing notes every failure of its own; without one, it stopped
+  // at its question.
+  unsigned long failures = RunFailureCount();
+  if (!ClearValidatedDatabase()) {
+    return RunFailureCount() != failures ? EXIT_FAILED : RefusedStatus();
   }
   for (int i = 0; g_apszCoreTables[i] != nullptr; i++) {
-    if (!ImportTable(file, g_apszCoreTables[i])) return false;
+    if (!ImportTable(file, g_apszCoreTables[i])) return EXIT_FAILED;
   }
-  return ImportNodeDataTables(file, formats);
+  return ImportNodeDataTables(file, formats) ? EXIT_DONE : EXIT_FAILED;
 }
 
 // Opens the file read-only and makes sure it is an SQLite database whose
@@ -431,6 +442,7 @@ bool LoadRowsWithRetry(FileTable* rows, int64_t first, int64_t limit) {
   for (int attempt = 1;; attempt++) {
     bool temporary = false;
     std::string error;
+    unsigned long failures = RunFailureCount();
     if (LoadRows(rows, first, limit, &temporary, &error)) return true;
     ProgressClear();
     if (!temporary || !WaitBeforeRetry(attempt, what.c_str(), error.c_str())) {
@@ -441,6 +453,8 @@ bool LoadRowsWithRetry(FileTable* rows, int64_t first, int64_t limit) {
       }
       return false;
     }
+    // The undone try took no effect; the next one tells the outcome.
+    ForgetRunFailuresSince(failures);
   }
 }
 
@@ -508,13 +522,15 @@ bool ImportNodeDataTables(sqlite3* file, const NodeTableFormats& formats) {
   return ok;
 }
 
-void DoImport(const char* file) {
+int DoImport(const char* file) {
   sqlite3* db = OpenImportFile(file);
   if (db == nullptr) {
     printf("ERROR: unable to open output file\nDatabase import failed.\n");
-    return;
+    return EXIT_REFUSED;
   }
-  bool success = ImportAll(db);
+  int status = ImportAll(db);
   sqlite3_close(db);
-  printf(success ? "Database import complete.\n" : "Database import failed.\n");
+  printf(status == EXIT_DONE ? "Database import complete.\n"
+                             : "Database import failed.\n");
+  return status;
 }

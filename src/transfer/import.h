@@ -10,8 +10,11 @@
 
 #include "transfer/node_command.h"
 
-// Runs the command; prints its outcome.
-void DoImport(const char* file);
+// Runs the command; prints its outcome. Returns the exit status:
+// EXIT_DONE, EXIT_REFUSED when the file or the database was refused (or the
+// clearing question answered no) before any change, EXIT_FAILED when the
+// clearing or a load failed.
+int DoImport(const char* file);
 
 // Copies every row of one table of the open file into the same table of
 // g_hDbConnection in one transaction; nothing of it stays on failure.

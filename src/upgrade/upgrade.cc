@@ -4,6 +4,7 @@
 
 #include "db/exec.h"
 #include "db/lock.h"
+#include "db/outcome.h"
 #include "db/progress.h"
 #include "front/globals.h"
 #include "upgrade/step_resume.h"
@@ -50,25 +51,30 @@ const UpgradeStep* FindUpgradeStep(int version) {
   return nullptr;
 }
 
-void DoUpgrade() {
+int DoUpgrade() {
   printf("Upgrading database...\n");
   int version = DBGetSchemaVersion(g_hDbConnection);
   if (version == DB_FORMAT_VERSION) {
     printf("Your database format is up to date\n");
-    return;
+    return EXIT_DONE;
   }
   if (version > DB_FORMAT_VERSION) {
     PrintDatabaseTooNew(version);
-    return;
+    return RefusedStatus();
   }
   if (LockStatusSetAsStored()) {
     printf("Database is locked\n");
-    return;
+    return RefusedStatus();
   }
+  // No step for the version the database has: nothing is changed.
+  bool no_first_step = false;
+  const int start = version;
   while (version < DB_FORMAT_VERSION) {
     const UpgradeStep* step = FindUpgradeStep(version);
     if (step == nullptr) {
       printf("Unable to find upgrade procedure for version %d\n", version);
+      no_first_step = version == start;
+      if (!no_first_step) NoteRunFailure();
       break;
     }
     printf("Upgrading from version %d to %d\n", version, version + 1);
@@ -80,6 +86,8 @@ void DoUpgrade() {
     if (!done) break;
     version++;
   }
-  printf("Database upgrade %s\n",
-         version == DB_FORMAT_VERSION ? "succeeded" : "failed");
+  bool succeeded = version == DB_FORMAT_VERSION;
+  printf("Database upgrade %s\n", succeeded ? "succeeded" : "failed");
+  if (succeeded) return EXIT_DONE;
+  return no_first_step ? RefusedStatus() : EXIT_FAILED;
 }

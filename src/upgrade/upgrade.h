@@ -7,7 +7,12 @@
 #include "upgrade/step_table.h"
 
 // Runs the command on g_hDbConnection; prints its outcome on standard output.
-void DoUpgrade();
+// Returns the exit status: EXIT_DONE when the database reached
+// DB_FORMAT_VERSION or was there already (a statement passed over under -X
+// is noted as a failure of the run), EXIT_REFUSED for a newer or locked
+// database or one with no step for its version, EXIT_FAILED when a step
+// failed.
+int DoUpgrade();
 
 // Returns the step of g_upgradeSteps that starts at version, or null.
 const UpgradeStep* FindUpgradeStep(int version);

@@ -29,11 +29,14 @@ class CheckDemoTest : public BackendTest {
               Banner() + std::string("Initializing database...\n"
                                      "Database initialized successfully\n"));
   }
-  std::string Check(const std::vector<std::string>& options) {
+  // Runs "check", expects the exit status status and returns the output
+  // after the banner.
+  std::string Check(const std::vector<std::string>& options,
+                    int status = EXIT_DONE) {
     std::vector<std::string> args = options;
     args.push_back("check");
     RunResult r = Run(args);
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, status);
     return r.out.substr(std::string(Banner()).size());
   }
   static std::string Q(const std::string& text, const char* answer) {
@@ -121,22 +124,24 @@ TEST_P(CheckDemoTest, DemoFaultsAreReportedRepairedAndGone) {
   ASSERT_EQ(Run({"batch", ShippedScript("demo", syntax())}).out, Banner());
 
   // As a report only, with no answers, nothing changes.
-  EXPECT_EQ(Check({}), DemoStages("N") +
-                           "15 errors was found, 0 errors was corrected\n"
-                           "Database still contain errors\n"
-                           "Database check completed\n");
+  EXPECT_EQ(Check({}, EXIT_ERRORS_LEFT),
+            DemoStages("N") +
+                "15 errors was found, 0 errors was corrected\n"
+                "Database still contain errors\n"
+                "Database check completed\n");
   EXPECT_EQ(db_->Scalar("SELECT count(*) FROM nodes WHERE id=112"), "1");
 
   std::string repaired = DemoStages("Y");
-  EXPECT_EQ(Check({"-f"}), repaired +
-                               "17 errors was found, 17 errors was "
-                               "corrected\n"
-                               "All errors in database was fixed\n"
-                               "Commit changes (Y/N) Y\n"
-                               "Committing changes...\n"
-                               "Changes was successfully committed to "
-                               "database\n"
-                               "Database check completed\n");
+  EXPECT_EQ(Check({"-f"}, EXIT_REPAIRED),
+            repaired +
+                "17 errors was found, 17 errors was "
+                "corrected\n"
+                "All errors in database was fixed\n"
+                "Commit changes (Y/N) Y\n"
+                "Committing changes...\n"
+                "Changes was successfully committed to "
+                "database\n"
+                "Database check completed\n");
   EXPECT_EQ(db_->Scalar("SELECT name FROM object_properties WHERE "
                         "object_id=110"),
             "lost_node_110");
@@ -151,7 +156,7 @@ TEST_P(CheckDemoTest, ACommitThatFailsSaysSoAndChangesNothing) {
   // writes).
   if (GetParam().name != "sqlite") GTEST_SKIP() << "an SQLite file";
   ASSERT_EQ(Run({"batch", ShippedScript("demo", syntax())}).out, Banner());
-  std::string report = Check({});
+  std::string report = Check({}, EXIT_ERRORS_LEFT);
   std::string file = db_->Scalar("SELECT file FROM pragma_database_list");
   struct stat st;
   ASSERT_EQ(stat(file.c_str(), &st), 0);
@@ -171,7 +176,8 @@ TEST_P(CheckDemoTest, ACommitThatFailsSaysSoAndChangesNothing) {
                        "changed\n"
                        "disk I/O error\n"
                        "Database check aborted\n");
-  EXPECT_EQ(Check({}), report);
+  EXPECT_EQ(r.exit_code, EXIT_FAILED);
+  EXPECT_EQ(Check({}, EXIT_ERRORS_LEFT), report);
 }
 
 INSTANTIATE_BACKEND_SUITE(CheckDemoTest);

@@ -119,11 +119,11 @@ void CheckTest::AddNode(int id, const std::string& primary_ip) {
 }
 
 std::string CheckTest::Check(const std::vector<std::string>& options,
-                             const std::string& input) {
+                             const std::string& input, int status) {
   std::vector<std::string> args = options;
   args.push_back("check");
   RunResult r = Run(args, input);
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, status) << r.out;
   std::string banner = Banner();
   EXPECT_EQ(r.out.compare(0, banner.size(), banner), 0) << r.out;
   return r.out.size() >= banner.size() ? r.out.substr(banner.size()) : r.out;

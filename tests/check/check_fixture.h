@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "db/outcome.h"
 #include "support/backend_test.h"
 
 // The stage titles in the order the check runs them.
@@ -43,10 +44,10 @@ class CheckTest : public BackendTest {
   // Adds a node row with its per-node data table.
   void AddNode(int id, const std::string& primary_ip);
 
-  // Runs "check" with the options and answers, and returns its output
-  // after the banner.
+  // Runs "check" with the options and answers, expects the exit status
+  // status, and returns its output after the banner.
   std::string Check(const std::vector<std::string>& options,
-                    const std::string& input = "");
+                    const std::string& input = "", int status = EXIT_DONE);
   // Returns the count of rows the query gives.
   std::string Count(const std::string& from_where);
 };

@@ -28,8 +28,9 @@ TEST_P(CheckGuardTest, OtherVersionsAreRefused) {
     SCOPED_TRACE(c.version);
     db_->Exec("UPDATE metadata SET var_value='" + std::to_string(c.version) +
               "' WHERE var_name='SchemaVersion'");
-    EXPECT_EQ(Check({"-f"}), std::string("Checking database:\n") + c.message +
-                                 "Database check aborted\n");
+    EXPECT_EQ(Check({"-f"}, "", EXIT_REFUSED),
+              std::string("Checking database:\n") + c.message +
+                  "Database check aborted\n");
     EXPECT_EQ(Count("nodes"), "1");
   }
 }
@@ -48,40 +49,46 @@ TEST_P(CheckGuardTest, LockIsForcedOpenOrTheCheckAborts) {
     const char* input;
     std::string out;
     const char* status_after;
+    int exit_status;
   } cases[] = {
-      {"no lock row", nullptr, {}, "", clean, "<none>"},
-      {"unlocked", "UNLOCKED", {}, "", clean, "UNLOCKED"},
+      {"no lock row", nullptr, {}, "", clean, "<none>", EXIT_DONE},
+      {"unlocked", "UNLOCKED", {}, "", clean, "UNLOCKED", EXIT_DONE},
       {"declined",
        "srv#2320A",
        {},
        "n",
        question + "N\nDatabase check aborted\n",
-       "srv#2320A"},
+       "srv#2320A",
+       EXIT_REFUSED},
       {"end of input",
        "srv#2320A",
        {},
        "",
        question + "N\nDatabase check aborted\n",
-       "srv#2320A"},
+       "srv#2320A",
+       EXIT_REFUSED},
       {"accepted",
        "srv#2320A",
        {},
        "xy",
        question + "Y\nDatabase lock removed\n" + clean,
-       "UNLOCKED"},
+       "UNLOCKED",
+       EXIT_DONE},
       {"forced",
        "srv#2320A",
        {"-f"},
        "",
        question + "Y\nDatabase lock removed\n" + clean,
-       "UNLOCKED"},
+       "UNLOCKED",
+       EXIT_DONE},
   };
   SetConfig("DBLockInfo", "info");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     db_->Exec("DELETE FROM config WHERE var_name='DBLockStatus'");
     if (c.status != nullptr) SetConfig("DBLockStatus", c.status);
-    EXPECT_EQ(Check(c.options, c.input), "Checking database:\n" + c.out);
+    EXPECT_EQ(Check(c.options, c.input, c.exit_status),
+              "Checking database:\n" + c.out);
     EXPECT_EQ(db_->Scalar("SELECT var_value FROM config WHERE "
                           "var_name='DBLockStatus'"),
               c.status_after);
@@ -96,7 +103,7 @@ TEST_P(CheckGuardTest, FailedUnlockAbortsTheCheck) {
   db_->Exec(
       "INSERT INTO config (var_name,var_value) VALUES ('DBLockStatus','srv')");
   AddNode(5, "0.0.0.0");
-  EXPECT_EQ(MaskErrors(Check({"-f"})),
+  EXPECT_EQ(MaskErrors(Check({"-f"}, "", EXIT_FAILED)),
             "Checking database:\n"
             "Database is locked by server srv []\n"
             "Do you wish to force database unlock? (Y/N) Y\n"

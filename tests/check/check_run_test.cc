@@ -158,7 +158,7 @@ class CheckRunTest : public CheckTest {
 };
 
 TEST_P(CheckRunTest, ForcedRunRepairsEverythingAndCommits) {
-  std::string out = Check({"-f"});
+  std::string out = Check({"-f"}, "", EXIT_REPAIRED);
   EXPECT_EQ(out, Expected(std::string(17, 'Y'),
                           "17 errors was found, 17 errors was corrected\n"
                           "All errors in database was fixed\n"
@@ -198,7 +198,7 @@ TEST_P(CheckRunTest, ForcedRunRepairsEverythingAndCommits) {
 }
 
 TEST_P(CheckRunTest, EndOfInputAnswersNoAndChangesNothing) {
-  std::string out = Check({});
+  std::string out = Check({}, "", EXIT_ERRORS_LEFT);
   EXPECT_EQ(out, Expected(std::string(17, 'N'),
                           "15 errors was found, 0 errors was corrected\n"
                           "Database still contain errors\n"
@@ -208,7 +208,8 @@ TEST_P(CheckRunTest, EndOfInputAnswersNoAndChangesNothing) {
 
 TEST_P(CheckRunTest, DeclinedCommitUndoesRepairsButNotTheForcedUnlock) {
   SetConfig("DBLockStatus", "srv1");
-  std::string out = Check({}, "y" + std::string(17, 'y') + "n");
+  std::string out =
+      Check({}, "y" + std::string(17, 'y') + "n", EXIT_ERRORS_LEFT);
   std::string expected =
       Expected(std::string(17, 'Y'),
                "17 errors was found, 17 errors was corrected\n"
@@ -244,7 +245,7 @@ TEST_P(CheckRunTest, MixedAnswersGiveFixedAndErrorStages) {
   for (char c : counted) keys += static_cast<char>(tolower(c));
   keys.insert(1, "n");  // the uncounted link offer
   keys += "y";          // commit
-  std::string out = Check({}, keys);
+  std::string out = Check({}, keys, EXIT_ERRORS_LEFT);
   EXPECT_EQ(out, Expected(counted,
                           "16 errors was found, 13 errors was corrected\n"
                           "Database still contain errors\n"

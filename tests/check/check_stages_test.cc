@@ -42,7 +42,7 @@ class CheckStagesTest : public CheckTest {
 
 TEST_P(CheckStagesTest, DeclinedLinkOffersAreNotCounted) {
   AddDualHomedNode();
-  EXPECT_EQ(Check({}, "nyy"),
+  EXPECT_EQ(Check({}, "nyy", EXIT_REPAIRED),
             Stages({{1, StageWithQuestions(kStageTitles[0],
                                            Offer(2, "10.1.1.0", 'N') +
                                                Offer(4, "10.2.0.0", 'Y'),
@@ -60,7 +60,7 @@ TEST_P(CheckStagesTest, DeclinedLinkOffersAreNotCounted) {
 TEST_P(CheckStagesTest, AllOffersAndTheDeletionDeclined) {
   AddDualHomedNode();
   EXPECT_EQ(
-      Check({}, "nnn"),
+      Check({}, "nnn", EXIT_ERRORS_LEFT),
       Stages({{1, StageWithQuestions(
                       kStageTitles[0],
                       Offer(2, "10.1.1.0", 'N') + Offer(4, "10.2.0.0", 'N') +
@@ -94,7 +94,8 @@ TEST_P(CheckStagesTest, ObjectsWithoutPropertiesAreStillTestedForLinks) {
                           "ny"
                           "y"
                           "y"
-                          "y");
+                          "y",
+                          EXIT_ERRORS_LEFT);
   EXPECT_EQ(
       out,
       Stages({{1, StageWithQuestions(
@@ -140,7 +141,7 @@ TEST_P(CheckStagesTest, NamesAreCutTo63CharactersInLookups) {
       "INSERT INTO cluster_members (cluster_id,node_id) VALUES (6,98);\n"
       "INSERT INTO cluster_members (cluster_id,node_id) VALUES (8,97);\n"
       "UPDATE object_properties SET last_modified=0 WHERE object_id=6");
-  std::string out = Check({});
+  std::string out = Check({}, "", EXIT_ERRORS_LEFT);
   EXPECT_EQ(
       out,
       Stages({{1, StageWithQuestions(kStageTitles[0],
@@ -174,7 +175,7 @@ TEST_P(CheckStagesTest, PolicyIdsAreSignedInSqlAndHexInQuestions) {
       "INSERT INTO policy_action_list (rule_id,action_id) VALUES (1,5);\n"
       "INSERT INTO policy_action_list (rule_id,action_id) VALUES (2,5);\n"
       "INSERT INTO policy_action_list (rule_id,action_id) VALUES (3,5)");
-  std::string out = Check({"-t", "-f"});
+  std::string out = Check({"-t", "-f"}, "", EXIT_REPAIRED);
   for (const char* expected : {
            ">>> SELECT id FROM event_groups WHERE id=-2147483639\n"
            "\rInvalid event group ID 0x80000009 used. Correct? (Y/N) Y\n"
@@ -211,7 +212,8 @@ TEST_P(CheckStagesTest, FailedSelectsAreReportedAndTheRunGoesOn) {
   db_->Exec(
       "INSERT INTO raw_dci_values (item_id,last_poll_time) VALUES "
       "(1,2147480000)");
-  std::string out = MaskErrors(Check({"-f"}));
+  // The failed lookups make the run one that failed part-way.
+  std::string out = MaskErrors(Check({"-f"}, "", EXIT_FAILED));
   EXPECT_EQ(out,
             Stages({{4, StageOpen(kStageTitles[3]) +
                             "SQL query failed (E):\n"
@@ -246,7 +248,7 @@ TEST_P(CheckStagesTest, AnUnreadableNodeTableIsNoCleanDatabase) {
       "(1,2147480000,'x')");
   for (bool repair : {false, true}) {
     SCOPED_TRACE(repair ? "repaired" : "declined");
-    std::string out = MaskErrors(Check({}, repair ? "yy" : "n"));
+    std::string out = MaskErrors(Check({}, repair ? "yy" : "n", EXIT_FAILED));
     std::string now = out.substr(out.find("idata_timestamp>") + 16, 10);
     std::string stage =
         StageOpen(kStageTitles[7]) +
@@ -272,7 +274,7 @@ TEST_P(CheckStagesTest, AnUnreadableNodeTableIsNoCleanDatabase) {
     EXPECT_EQ(Count("idata_32"), repair ? "0" : "1");
   }
   // Alone, the failure still keeps the clean words away.
-  std::string out = MaskErrors(Check({}));
+  std::string out = MaskErrors(Check({}, "", EXIT_FAILED));
   EXPECT_EQ(out.find("Database doesn't contain any errors"), std::string::npos)
       << out;
   EXPECT_NE(out.find(StageLine(kStageTitles[7], "ERROR ") +
@@ -328,7 +330,7 @@ TEST_P(CheckStagesTest, AMissingNodeTableThatCannotBeMadeIsAFailedRepair) {
             "1 errors was found, 0 errors was corrected\n"
             "Database still contain errors\n"
             "Database check completed\n");
-    EXPECT_EQ(r.exit_code, 9);
+    EXPECT_EQ(r.exit_code, EXIT_FAILED);
   }
 }
 
@@ -348,7 +350,7 @@ TEST_P(CheckStagesTest, RepairsOfCollectedDataRunOnceBelowTheLockBudget) {
         " (item_id,idata_timestamp,idata_value) VALUES "
         "(1,2147480000,'x'),(2,1700000000,'y')");
   }
-  std::string out = Check({"-t", "-f"});
+  std::string out = Check({"-t", "-f"}, "", EXIT_REPAIRED);
   size_t at = out.find(StageOpen(kStageTitles[7]));
   ASSERT_NE(at, std::string::npos) << out;
   std::string now = out.substr(out.find("idata_timestamp>", at) + 16, 10);
@@ -388,7 +390,7 @@ TEST_P(CheckStagesTest, FailedRepairLeavesTheStageAtError) {
   db_->Exec(
       "INSERT INTO raw_dci_values (item_id,last_poll_time) VALUES "
       "(1,2147480000)");
-  std::string out = MaskErrors(Check({"-f"}));
+  std::string out = MaskErrors(Check({"-f"}, "", EXIT_FAILED));
   EXPECT_EQ(out, Stages({{1, StageWithQuestions(
                                  kStageTitles[0],
                                  "\rUnlinked node object 13 (\"old\"). Delete? "
@@ -440,7 +442,7 @@ TEST_P(CheckStagesTest, ALargeNetworkHasItsLinksReadAtOnce) {
   fill.resize(fill.size() - 2);
   db_->Exec(fill);
 
-  std::string traced = Check({"-t"});
+  std::string traced = Check({"-t"}, "", EXIT_ERRORS_LEFT);
   EXPECT_EQ(traced.find("FROM nsmap WHERE"), std::string::npos) << traced;
   EXPECT_EQ(traced.find("FROM container_members WHERE"), std::string::npos);
   EXPECT_NE(traced.find(">>> SELECT id,primary_ip FROM nodes\n"
@@ -451,7 +453,7 @@ TEST_P(CheckStagesTest, ALargeNetworkHasItsLinksReadAtOnce) {
   EXPECT_EQ(Count("nodes"), std::to_string(4 + kNodesForLinkSets));
 
   EXPECT_EQ(
-      Check({}, "ynyy"),
+      Check({}, "ynyy", EXIT_REPAIRED),
       Stages({{1, StageWithQuestions(
                       kStageTitles[0],
                       "\rUnlinked node object 16 (\"lonely\"). Delete? "
@@ -479,7 +481,7 @@ TEST_P(CheckStagesTest, AFailedCommitSaysSo) {
       "CREATE TABLE node_refs (node_id integer not null REFERENCES nodes (id) "
       "DEFERRABLE INITIALLY DEFERRED);\n"
       "INSERT INTO node_refs (node_id) VALUES (13)");
-  std::string out = Check({"-f"});
+  std::string out = Check({"-f"}, "", EXIT_FAILED);
   // The database's own text, as libpq and psqlODBC give it.
   const std::string text =
       GetParam().name == "pgsql"

@@ -127,7 +127,8 @@ class LargeNetworkCheckTest : public CheckTest {
 };
 
 TEST_P(LargeNetworkCheckTest, DeclinedCommitLeavesEveryTableAsItWas) {
-  std::string out = Check({}, std::string(kNodes + 1, 'y') + "n");
+  std::string out =
+      Check({}, std::string(kNodes + 1, 'y') + "n", EXIT_ERRORS_LEFT);
   EXPECT_NE(out.find(Summary() + "N\nRolling back changes...\n"
                                  "All changes made to database was cancelled\n"
                                  "Database check completed\n"),
@@ -139,7 +140,7 @@ TEST_P(LargeNetworkCheckTest, DeclinedCommitLeavesEveryTableAsItWas) {
 }
 
 TEST_P(LargeNetworkCheckTest, ForcedRunRepairsEveryNodeAndCommits) {
-  std::string out = Check({"-t", "-f"});
+  std::string out = Check({"-t", "-f"}, "", EXIT_REPAIRED);
   const std::string tail =
       "Changes was successfully committed to database\n"
       "Database check completed\n";
@@ -182,7 +183,7 @@ TEST_P(LargeNetworkCheckTest, ForcedRunRepairsEveryNodeAndCommits) {
 // did not commit.
 TEST_P(LargeNetworkCheckTest, KilledChecksLoseNothingElseAndRerunsComplete) {
   auto start = std::chrono::steady_clock::now();
-  ASSERT_NE(Check({"-f"}).find("Database check completed\n"),
+  ASSERT_NE(Check({"-f"}, "", EXIT_REPAIRED).find("Database check completed\n"),
             std::string::npos);
   long reference =
       static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -206,7 +207,9 @@ TEST_P(LargeNetworkCheckTest, KilledChecksLoseNothingElseAndRerunsComplete) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(NodeRows("idata_timestamp=1700000000"), kNodes) << run.out();
     EXPECT_LE(FutureRows(), kNodes) << run.out();
-    std::string rerun = Check({"-f"});
+    // A killed run may have committed all its repairs before it died.
+    int status = FutureRows() > 0 ? EXIT_REPAIRED : EXIT_DONE;
+    std::string rerun = Check({"-f"}, "", status);
     EXPECT_NE(rerun.find("Database check completed\n"), std::string::npos)
         << rerun;
     EXPECT_EQ(rerun.find("SQL query failed"), std::string::npos) << rerun;
@@ -277,11 +280,11 @@ TEST_P(CutSecondConnectionTest, EndsTheWalkAndTheRerunRepairs) {
                "Database check completed\n"),
       std::string::npos)
       << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
-  EXPECT_EQ(run.exit_code(), 9);
+  EXPECT_EQ(run.exit_code(), EXIT_FAILED);
   EXPECT_EQ(FutureRows(), kNodes - 5);
   EXPECT_EQ(Count("object_properties WHERE last_modified=0"), "0");
 
-  std::string rerun = Check({"-f"});
+  std::string rerun = Check({"-f"}, "", EXIT_REPAIRED);
   std::string repairs = std::to_string(kNodes - 5);
   EXPECT_NE(rerun.find(repairs + " errors was found, " + repairs +
                        " errors was corrected\n"
@@ -317,7 +320,7 @@ TEST_P(LargeNetworkRowLimitTest, RepairsAfterTheCommitKeepWithinTheRowLimit) {
   // The node the tool connects to is the one that counts the rows.
   db_->Exec("SET GLOBAL wsrep_max_ws_rows=20");
   limit_set_ = true;
-  std::string out = Check({"-t", "-f"});
+  std::string out = Check({"-t", "-f"}, "", EXIT_REPAIRED);
   EXPECT_NE(out.find(Summary() + "Y\nCommitting changes...\n"),
             std::string::npos)
       << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);

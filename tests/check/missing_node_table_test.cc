@@ -14,6 +14,7 @@
 
 #include "check/check_fixture.h"
 #include "db/driver/syntax.h"
+#include "db/outcome.h"
 #include "support/catalog.h"
 #include "transfer/transfer_data.h"
 
@@ -93,7 +94,7 @@ TEST_P(MissingNodeTableTest, IsNamedAndMadeOnlyWhenCommitted) {
        "1 errors was found, 0 errors was corrected\n"
        "Database still contain errors\n"
        "Database check completed\n",
-       7,
+       EXIT_ERRORS_LEFT,
        false},
       {"commit declined",
        {},
@@ -106,7 +107,7 @@ TEST_P(MissingNodeTableTest, IsNamedAndMadeOnlyWhenCommitted) {
        "Rolling back changes...\n"
        "All changes made to database was cancelled\n"
        "Database check completed\n",
-       7,
+       EXIT_ERRORS_LEFT,
        false},
       {"repaired",
        {"-f"},
@@ -119,7 +120,7 @@ TEST_P(MissingNodeTableTest, IsNamedAndMadeOnlyWhenCommitted) {
        "Committing changes...\n"
        "Changes was successfully committed to database\n"
        "Database check completed\n",
-       6,
+       EXIT_REPAIRED,
        true},
   };
   for (const auto& c : cases) {
@@ -149,7 +150,7 @@ TEST_P(MissingNodeTableTest, IsNamedAndMadeOnlyWhenCommitted) {
   EXPECT_EQ(r.out, Banner() + Stages({}) +
                        "Database doesn't contain any errors\n"
                        "Database check completed\n");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, EXIT_DONE);
 }
 
 // The statements of the repair under -t: made in the check's transaction,

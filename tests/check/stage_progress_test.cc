@@ -92,11 +92,11 @@ TEST_P(StageProgressTest, CountIsDrawnInTheStageLineAndLeavesNoTrace) {
       "copy.conf", "DBDriver = sqlite\nDBName = " + dir_ + "/copy.db\n");
   db_->Exec("VACUUM INTO '" + dir_ + "/copy.db'");
   RunResult piped = RunSchemon({"-c", copy, "-f", "check"});
-  EXPECT_EQ(piped.exit_code, 0);
+  EXPECT_EQ(piped.exit_code, EXIT_REPAIRED);
   TerminalRun shown =
       RunOnTerminal(SchemonPath(), {"-c", config_path_, "-f", "check"});
   ASSERT_FALSE(shown.timed_out);
-  EXPECT_EQ(shown.exit_code, 0);
+  EXPECT_EQ(shown.exit_code, EXIT_REPAIRED);
   const std::string& out = shown.bytes;
 
   // Piped: the output of today, without any count.

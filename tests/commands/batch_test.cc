@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "db/outcome.h"
 #include "support/backend_test.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST_P(BatchTest, StopsAtTheFirstFailingStatement) {
   for (bool trace : {false, true}) {
     db_->Exec("DELETE FROM t");
     RunResult r = trace ? Run({"-t", "batch", file}) : Run({"batch", file});
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, EXIT_FAILED);
     std::string expected_start =
         std::string(Banner()) +
         (trace ? ">>> INSERT INTO t VALUES (1,'x')\n"
@@ -73,9 +74,10 @@ TEST_P(BatchTest, StopsAtTheFirstFailingStatement) {
 }
 
 TEST_P(BatchTest, EmptyFilesSendNothing) {
+  // A file without a statement did nothing that was asked: refused.
   for (const char* content : {"", " \n\t\r\n;;\n"}) {
     RunResult r = Run({"-t", "batch", WriteFile("e.sql", content)});
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, EXIT_REFUSED);
     EXPECT_EQ(r.out, Banner());
   }
 }
@@ -83,6 +85,7 @@ TEST_P(BatchTest, EmptyFilesSendNothing) {
 TEST_P(BatchTest, UnreadableFileIsReported) {
   std::string path = dir_ + "/absent.sql";
   RunResult r = Run({"batch", path});
+  EXPECT_EQ(r.exit_code, EXIT_REFUSED);
   EXPECT_EQ(r.out,
             Banner() + ("ERROR: Cannot load SQL command file " + path + "\n"));
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "db/outcome.h"
 #include "support/backend_test.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST_P(BatchZeroByteTest, FileWithAZeroByteSendsNothing) {
   };
   for (const auto& c : cases) {
     RunResult r = Run(c.args);
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, EXIT_REFUSED);
     EXPECT_EQ(r.out, Banner() + c.out);
     EXPECT_EQ(db_->Rows("SELECT n FROM t ORDER BY n"),
               (std::vector<std::vector<std::string>>{{"1"}, {"2"}}));

@@ -5,6 +5,7 @@
 
 #include <regex>
 
+#include "db/outcome.h"
 #include "support/backend_test.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST_P(InitTest, FailuresAreReported) {
   };
   for (const auto& c : cases) {
     RunResult r = Run({"init", c.script_path});
-    EXPECT_EQ(r.exit_code, 0) << c.name;
+    EXPECT_EQ(r.exit_code, EXIT_REFUSED) << c.name;
     EXPECT_EQ(r.out, Banner() + c.out) << c.name;
   }
 }
@@ -84,6 +85,7 @@ TEST_P(InitTest, FailuresAreReported) {
 TEST_P(InitTest, MissingUsersTableFailsTheInitialisation) {
   RunResult r =
       Run({"init", WriteFile("s.sql", "CREATE TABLE other (id integer)")});
+  EXPECT_EQ(r.exit_code, EXIT_FAILED);
   EXPECT_EQ(r.out.find("Initializing database...\nSQL query failed ("),
             std::string(Banner()).size())
       << r.out;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "db/driver/syntax.h"
+#include "db/outcome.h"
 #include "support/backend_test.h"
 #include "support/catalog.h"
 #include "support/expected_output.h"
@@ -78,6 +79,7 @@ TEST_P(ReindexTest, MissingTableIsReportedAndTheListGoesOn) {
   CreateIndexedTables();
   db_->Exec("DROP TABLE syslog");
   RunResult r = Run({"reindex"});
+  EXPECT_EQ(r.exit_code, EXIT_FAILED);
   size_t report = r.out.find(
       "Reindexing table syslog by (msg_timestamp)...\nSQL query failed (");
   ASSERT_NE(report, std::string::npos) << r.out;
@@ -119,7 +121,7 @@ TEST_P(ReindexTest, GuardRefusesBeforeTouchingAnyIndex) {
     CreateServerTables(c.version, c.lock);
     SetConfig("DBLockInfo", "info#20text");
     RunResult r = Run({"-t", "reindex"});
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, EXIT_REFUSED);
     EXPECT_EQ(r.out, Banner() + c.out) << c.version;
   }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "db/outcome.h"
 #include "support/backend_test.h"
 
 namespace {
@@ -17,6 +18,7 @@ struct UnlockCase {
   const char* input;
   const char* out;
   const char* status_after;
+  int exit_status;
 };
 
 TEST_P(UnlockTest, AnswersAndOutcomes) {
@@ -30,51 +32,65 @@ TEST_P(UnlockTest, AnswersAndOutcomes) {
        {},
        "",
        "Database is not locked\n",
-       "<none>"},
+       "<none>",
+       EXIT_DONE},
       {"unlocked",
        "UNLOCKED",
        "x",
        {},
        "",
        "Database is not locked\n",
-       "UNLOCKED"},
+       "UNLOCKED",
+       EXIT_DONE},
       {"yes",
        "srv1",
        "10.0.0.1 host",
        {},
        "y",
        "Y\nDatabase lock removed\n",
-       "UNLOCKED"},
+       "UNLOCKED",
+       EXIT_DONE},
       {"upper yes",
        "srv1",
        "10.0.0.1 host",
        {},
        "Y",
        "Y\nDatabase lock removed\n",
-       "UNLOCKED"},
-      {"no", "srv1", "10.0.0.1 host", {}, "n", "N\n", "srv1"},
+       "UNLOCKED",
+       EXIT_DONE},
+      {"no", "srv1", "10.0.0.1 host", {}, "n", "N\n", "srv1", EXIT_REFUSED},
       {"other keys ignored",
        "srv1",
        "10.0.0.1 host",
        {},
        "\n xq1\rN",
        "N\n",
-       "srv1"},
-      {"end of input", "srv1", "10.0.0.1 host", {}, "", "N\n", "srv1"},
+       "srv1",
+       EXIT_REFUSED},
+      {"end of input",
+       "srv1",
+       "10.0.0.1 host",
+       {},
+       "",
+       "N\n",
+       "srv1",
+       EXIT_REFUSED},
       {"end after other keys",
        "srv1",
        "10.0.0.1 host",
        {},
        "abc\n",
        "N\n",
-       "srv1"},
+       "srv1",
+       EXIT_REFUSED},
       {"forced",
        "srv1",
        "10.0.0.1 host",
        {"-f"},
        "",
        "Y\nDatabase lock removed\n",
-       "UNLOCKED"},
+       "UNLOCKED",
+       EXIT_DONE},
   };
   for (const UnlockCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,7 +102,7 @@ TEST_P(UnlockTest, AnswersAndOutcomes) {
     std::vector<std::string> args = c.options;
     args.push_back("unlock");
     RunResult r = Run(args, c.input);
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, c.exit_status);
     bool locked = c.status != nullptr && std::string(c.status) != "UNLOCKED";
     EXPECT_EQ(r.out, Banner() + std::string(locked ? kQuestion : "") + c.out);
     EXPECT_EQ(db_->Scalar("SELECT var_value FROM config WHERE "

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "db/outcome.h"
 #include "support/backend_test.h"
 #include "support/process.h"
 
@@ -196,10 +197,10 @@ TEST_F(FrontTest, OptionsMayFollowTheCommandAndExtraWordsAreIgnored) {
   EXPECT_EQ(r.out, Banner() + std::string("Database is not locked\n"));
 }
 
-TEST_F(FrontTest, FailingHandlerStillEndsWithCodeZero) {
+TEST_F(FrontTest, FailingHandlerEndsWithItsOwnStatus) {
   std::string conf = MakeSqliteDatabase();
   RunResult r = RunSchemon({"-c", conf, "batch", dir_ + "/absent.sql"});
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, EXIT_REFUSED);
   EXPECT_EQ(r.out, Banner() + ("ERROR: Cannot load SQL command file " + dir_ +
                                "/absent.sql\n"));
 }

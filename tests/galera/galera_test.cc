@@ -20,6 +20,7 @@
 
 #include "db/driver/backend.h"
 #include "db/driver/syntax.h"
+#include "db/outcome.h"
 #include "support/backend_test.h"
 #include "support/child_process.h"
 #include "transfer/transfer_data.h"
@@ -142,9 +143,12 @@ class GaleraTest : public BackendTest {
     ADD_FAILURE() << "node 1 did not rejoin the cluster: " << state;
   }
 
-  // Expects the output of a check -f that committed its repairs in one
-  // completed run, and the data in the future of node's table gone.
-  void ExpectCheckCommitted(const std::string& out, const std::string& node) {
+  // Expects the output and the exit status of a check -f that committed its
+  // repairs in one completed run (what failed in an undone run does not
+  // count), and the data in the future of node's table gone.
+  void ExpectCheckCommitted(const std::string& out, int status,
+                            const std::string& node) {
+    EXPECT_EQ(status, EXIT_REPAIRED) << out;
     EXPECT_NE(out.find("Changes was successfully committed to database\n"
                        "Database check completed\n"),
               std::string::npos)
@@ -164,26 +168,31 @@ TEST_P(GaleraTest, EveryWritingCommandLeavesTheNodesEqual) {
   ASSERT_NE(r.out.find("Database initialized successfully\n"),
             std::string::npos)
       << r.out;
+  EXPECT_EQ(r.exit_code, EXIT_DONE);
   ExpectNodesEqual("init");
   ASSERT_EQ(Run({"batch", ShippedScriptFor("demo", syntax())}).out, Banner());
   ExpectNodesEqual("batch");
   r = Run({"-f", "check"});
   ASSERT_NE(r.out.find("Database check completed\n"), std::string::npos)
       << r.out;
+  EXPECT_EQ(r.exit_code, EXIT_REPAIRED);
   ExpectNodesEqual("check -f");
   Snapshot checked = TakeSnapshot(db_.get(), {});
   std::string file = dir_ + "/export.db";
   r = Run({"export", file});
   ASSERT_NE(r.out.find("Database export complete.\n"), std::string::npos)
       << r.out;
+  EXPECT_EQ(r.exit_code, EXIT_DONE);
   r = Run({"-f", "import", file});
   ASSERT_NE(r.out.find("Database import complete.\n"), std::string::npos)
       << r.out;
+  EXPECT_EQ(r.exit_code, EXIT_DONE);
   EXPECT_EQ(FirstDifference(checked, TakeSnapshot(db_.get(), {})), "");
   ExpectNodesEqual("import");
   r = Run({"reindex"});
   ASSERT_NE(r.out.find("Database reindexing complete.\n"), std::string::npos)
       << r.out;
+  EXPECT_EQ(r.exit_code, EXIT_DONE);
   ExpectNodesEqual("reindex");
 }
 
@@ -200,7 +209,7 @@ TEST_P(GaleraTest, RefusesTableOptionsThatKeepATableOnOneNode) {
                 "node of a Galera cluster (wsrep_on is ON), which does not "
                 "replicate MyISAM tables (wsrep_mode lacks REPLICATE_MYISAM): "
                 "a new table would exist on this node only\n");
-  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.exit_code, EXIT_REFUSED);
   EXPECT_EQ(db_->Scalar("SELECT var_value FROM metadata WHERE "
                         "var_name='SchemaVersion'"),
             "97");
@@ -237,6 +246,7 @@ TEST_P(GaleraTest, ImportRefusesPerNodeTablesThatStayOnOneNode) {
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("Database import failed.\n"), std::string::npos);
+  EXPECT_EQ(r.exit_code, EXIT_REFUSED);
   EXPECT_EQ(r.out.find("WARNING!!!"), std::string::npos) << r.out;
   EXPECT_EQ(FirstDifference(before, TakeSnapshot(db_.get())), "");
 }
@@ -296,12 +306,14 @@ TEST_P(GaleraTest, ImportsATableWithMoreRowsThanTheRowLimit) {
   RunResult r = Run({"-f", "import", file});
   ASSERT_NE(r.out.find("Database import complete.\n"), std::string::npos)
       << r.out.substr(0, 4000);
+  EXPECT_EQ(r.exit_code, EXIT_DONE);
   EXPECT_EQ(FirstDifference(original, TakeSnapshot(db_.get())), "");
   // A repair that deletes 300 rows of collected data in the future does
   // not fit the check's transaction: it waits for the commit and runs in
   // committed pieces of 180 rows at most.
   r = Run({"-f", "check"});
-  ExpectCheckCommitted(r.out, db_->Scalar("SELECT MAX(id) FROM nodes"));
+  ExpectCheckCommitted(r.out, r.exit_code,
+                       db_->Scalar("SELECT MAX(id) FROM nodes"));
   EXPECT_EQ(r.out.find("wsrep_max_ws_rows exceeded"), std::string::npos)
       << r.out;
 }
@@ -365,6 +377,7 @@ TEST_P(GaleraTest, CheckRepairsAfterTheCommitKeepWithinTheRowLimit) {
   }
   EXPECT_EQ(future, 0);
   EXPECT_EQ(left, past);
+  EXPECT_EQ(r.exit_code, EXIT_REPAIRED);
 }
 
 // Node 3 killed while node 1 loads the big table: two nodes of three keep
@@ -407,6 +420,8 @@ TEST_P(GaleraTest, ImportLoadsATableAgainAfterATemporaryFailure) {
       << run.out();
   EXPECT_NE(run.out().find("Database import complete.\n"), std::string::npos)
       << run.out().substr(0, 4000);
+  // What failed in the undone try does not count.
+  EXPECT_EQ(run.exit_code(), EXIT_DONE);
   EXPECT_EQ(FirstDifference(original, TakeSnapshot(db_.get())), "");
 }
 
@@ -422,6 +437,7 @@ TEST_P(GaleraTest, UpgradeAndCheckCompleteWhileAnotherNodeIsKilled) {
   ASSERT_TRUE(run.Wait(180000)) << run.out();
   EXPECT_NE(run.out().find("Database upgrade succeeded\n"), std::string::npos)
       << run.out();
+  EXPECT_EQ(run.exit_code(), EXIT_DONE);
   RunResult r = Run({"-f", "check"});
   EXPECT_NE(r.out.find("Database check completed\n"), std::string::npos)
       << r.out;
@@ -443,7 +459,7 @@ TEST_P(GaleraTest, CheckCompletesWhileAnotherNodeIsKilled) {
   KillNode(3);
   ASSERT_TRUE(run.Wait(180000)) << run.out();
   std::string out = run.out();
-  ExpectCheckCommitted(out, node);
+  ExpectCheckCommitted(out, run.exit_code(), node);
   EXPECT_NE(out.find("Found collected data for node [" + node + "]"),
             std::string::npos)
       << out;
@@ -463,7 +479,7 @@ TEST_P(GaleraTest, CheckRunsAgainAfterATemporaryFailure) {
   EXPECT_NE(out.find("; running the check again in 1 s (try 2 of 6)\n"),
             std::string::npos)
       << out;
-  ExpectCheckCommitted(out, node);
+  ExpectCheckCommitted(out, run.exit_code(), node);
   // Each run printed the totals of its own findings, not of both.
   EXPECT_EQ(out.find("2 errors was found"), std::string::npos) << out;
   // The other nodes apply the deletion of rows of a table without a
@@ -497,6 +513,7 @@ TEST_P(GaleraTest, AnAnsweredCheckSaysToRunItAgainAfterATemporaryFailure) {
             std::string::npos)
       << out;
   EXPECT_EQ(out.find("running the check again"), std::string::npos) << out;
+  EXPECT_EQ(run.exit_code(), EXIT_FAILED);
   EXPECT_EQ(FirstDifference(original, TakeSnapshot(db_.get())), "");
 }
 
@@ -521,6 +538,7 @@ TEST_P(GaleraTest, AnUpgradeStepOverTheRowLimitStopsAndTheRerunCompletes) {
       << r.out;
   EXPECT_NE(r.out.find("Database upgrade failed\n"), std::string::npos)
       << r.out;
+  EXPECT_EQ(r.exit_code, EXIT_FAILED);
   EXPECT_EQ(db_->Scalar("SELECT var_value FROM config WHERE "
                         "var_name='DBFormatVersion'"),
             "14");
@@ -528,6 +546,7 @@ TEST_P(GaleraTest, AnUpgradeStepOverTheRowLimitStopsAndTheRerunCompletes) {
   r = Run({"-f", "upgrade"});
   EXPECT_NE(r.out.find("Database upgrade succeeded\n"), std::string::npos)
       << r.out;
+  EXPECT_EQ(r.exit_code, EXIT_DONE);
   EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM items WHERE item_id>=5000"),
             "300");
 }
@@ -562,6 +581,7 @@ TEST_P(GaleraTest, ImportMakesAPerNodeTableAgainAfterATemporaryFailure) {
   EXPECT_NE(out.find(" again in 1 s (try 2 of 6)\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Database import complete.\n"), std::string::npos)
       << out.substr(0, 4000);
+  EXPECT_EQ(run.exit_code(), EXIT_DONE);
   RejoinNodeOne();
   EXPECT_EQ(FirstDifference(original, TakeSnapshot(db_.get())), "");
   EXPECT_EQ(db_->Scalar("SELECT COUNT(*) FROM information_schema.tables "
@@ -594,6 +614,7 @@ TEST_P(GaleraTest, ImportEndsAtOnceWhenItsOwnNodeGoesAway) {
       << run.out();
   EXPECT_NE(run.out().find("Database import failed.\n"), std::string::npos)
       << run.out();
+  EXPECT_EQ(run.exit_code(), EXIT_FAILED);
   // Node 1 rejoins before the comparison; the test's own connection went
   // with it.
   EXPECT_TRUE(Cluster("restart", 1));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "db/outcome.h"
 #include "front/globals.h"
 #include "support/process.h"
 #include "upgrade/step_table.h"
@@ -48,11 +49,14 @@ TEST(StepTableTest, OneStepPerVersionFrom14To97ThenTheTerminator) {
 
 class UpgradeDriverTest : public UpgradeTest {
  protected:
-  std::string Upgrade(const std::vector<std::string>& options = {}) {
+  // Runs "upgrade", expects the exit status status and returns the
+  // output.
+  std::string Upgrade(const std::vector<std::string>& options = {},
+                      int status = EXIT_DONE) {
     std::vector<std::string> args = options;
     args.push_back("upgrade");
     RunResult r = Run(args);
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, status);
     return r.out;
   }
 };
@@ -62,21 +66,26 @@ TEST_P(UpgradeDriverTest, VersionAndLockTests) {
     int version;  // -1: no version row
     const char* lock;
     const char* out;
+    int status;
   } cases[] = {
-      {98, "server1", "Your database format is up to date\n"},
+      {98, "server1", "Your database format is up to date\n", EXIT_DONE},
       {99, "UNLOCKED",
        "Your database has format version 99, this tool is compiled for "
        "version 98.\nYou need to upgrade your server before using this "
-       "database.\n"},
+       "database.\n",
+       EXIT_REFUSED},
+      // No step for the version: nothing was changed.
       {13, "UNLOCKED",
        "Unable to find upgrade procedure for version 13\n"
-       "Database upgrade failed\n"},
+       "Database upgrade failed\n",
+       EXIT_REFUSED},
       {-1, "",
        "Unable to find upgrade procedure for version 0\n"
-       "Database upgrade failed\n"},
-      {50, "server1", "Database is locked\n"},
+       "Database upgrade failed\n",
+       EXIT_REFUSED},
+      {50, "server1", "Database is locked\n", EXIT_REFUSED},
       // The stored value counts as is: an escaped "UNLOCKED" is not it.
-      {82, "#55NLOCKED", "Database is locked\n"},
+      {82, "#55NLOCKED", "Database is locked\n", EXIT_REFUSED},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.version);
@@ -85,7 +94,7 @@ TEST_P(UpgradeDriverTest, VersionAndLockTests) {
     CreateServerTables(c.version < 0 ? 80 : c.version, c.lock);
     if (c.version < 0)
       db_->Exec("DELETE FROM config WHERE var_name='DBFormatVersion'");
-    EXPECT_EQ(Upgrade(),
+    EXPECT_EQ(Upgrade({}, c.status),
               Banner() + std::string("Upgrading database...\n") + c.out);
     EXPECT_EQ(StoredVersion(), c.version);
   }
@@ -103,7 +112,7 @@ TEST_P(UpgradeDriverTest, StepsCommitOneByOneAndAFailedStepIsRolledBack) {
   CreateServerTables(81, "");  // no DBLockStatus row counts as unlocked
   CreateTablesOf81(db_.get());
   // Step 84 to 85 fails: it alters nodes, which does not exist.
-  std::string out = Upgrade();
+  std::string out = Upgrade({}, EXIT_FAILED);
   EXPECT_EQ(
       out.substr(0, out.find("SQL query failed")),
       Banner() + std::string("Upgrading database...\n") + StepLines(81, 85));
@@ -116,7 +125,7 @@ TEST_P(UpgradeDriverTest, StepsCommitOneByOneAndAFailedStepIsRolledBack) {
   EXPECT_EQ(ConfigRow("EnableAgentRegistration")[0], "1");
   EXPECT_EQ(db_->Scalar("SELECT timeout_event FROM alarms"), "43");
   // The next run starts where the last one stopped.
-  out = Upgrade();
+  out = Upgrade({}, EXIT_FAILED);
   EXPECT_NE(
       out.find("Upgrading database...\nUpgrading from version 84 to 85\n"),
       std::string::npos)
@@ -127,7 +136,7 @@ TEST_P(UpgradeDriverTest, StepsCommitOneByOneAndAFailedStepIsRolledBack) {
 TEST_P(UpgradeDriverTest, ACollidingTableFailsItsStep) {
   CreateServerTables(81);
   db_->Exec("CREATE TABLE config_clob (other integer)");
-  std::string out = Upgrade();
+  std::string out = Upgrade({}, EXIT_FAILED);
   EXPECT_EQ(
       out.substr(0, out.find("SQL query failed")),
       Banner() + std::string("Upgrading database...\n") + StepLines(81, 82));
@@ -151,8 +160,9 @@ TEST_P(UpgradeDriverTest, ACollidingTableFailsItsStep) {
 TEST_P(UpgradeDriverTest, ContinueOnErrorGoesPastFailuresAndWritesEachVersion) {
   CreateServerTables(82);
   // Nothing but config: every step from 82 on meets missing tables, and -X
-  // goes past each failed statement to the version statement.
-  std::string out = Upgrade({"-X"});
+  // goes past each failed statement to the version statement; the run
+  // says it succeeded, and its status says that statements failed.
+  std::string out = Upgrade({"-X"}, EXIT_FAILED);
   EXPECT_NE(out.find("UPDATE alarms SET timeout=0,timeout_event=43"),
             std::string::npos)
       << out;
@@ -179,7 +189,7 @@ TEST_P(UpgradeDriverTest, AFailedCommitEndsTheRunLikeAFailedStep) {
       "'refused at commit'; END $$ LANGUAGE plpgsql;\n"
       "CREATE CONSTRAINT TRIGGER refuse_insert AFTER INSERT ON config "
       "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse()");
-  std::string out = Upgrade();
+  std::string out = Upgrade({}, EXIT_FAILED);
   size_t report = out.find("SQL query failed (");
   ASSERT_NE(report, std::string::npos) << out;
   EXPECT_NE(out.find("refused at commit", report), std::string::npos) << out;
