@@ -45,17 +45,21 @@ enum RunOutcome {
 };
 
 // Prints the counts, then commits or rolls back the check's transaction.
-// A run with failed lookups never calls the database clean or fully
-// repaired: a line of its own says how many failed.
+// A run with failed statements never calls the database clean or fully
+// repaired: a line of its own says how many failed, and the run has failed
+// part-way. What it repaired is still offered for the commit; a run that
+// repaired nothing rolls back.
 RunOutcome FinishTransaction() {
-  if (g_nLookupsFailed > 0) {
-    printf("%d lookups failed, the database was not checked completely\n",
-           g_nLookupsFailed);
+  if (g_nCheckFailures > 0) {
+    NoteRunFailure();
+    printf("%d statements failed, the check is incomplete\n", g_nCheckFailures);
   }
   if (g_nIssuesFound == 0) {
-    if (g_nLookupsFailed == 0) {
-      printf("Database doesn't contain any errors\n");
+    if (g_nCheckFailures > 0) {
+      DBRollback(g_hDbConnection);
+      return kRunErrorsLeft;
     }
+    printf("Database doesn't contain any errors\n");
     DBCommit(g_hDbConnection);
     return kRunClean;
   }
@@ -63,7 +67,7 @@ RunOutcome FinishTransaction() {
          g_nIssuesRepaired);
   if (g_nIssuesRepaired != g_nIssuesFound) {
     fputs("Database still contain errors\n", stdout);
-  } else if (g_nLookupsFailed > 0) {
+  } else if (g_nCheckFailures > 0) {
     fputs("Database may still contain errors\n", stdout);
   } else {
     fputs("All errors in database was fixed\n", stdout);

@@ -4,18 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "check/stage_report.h"
 #include "db/console.h"
 #include "db/dialect.h"
 #include "db/exec.h"
 #include "db/lock_budget.h"
+#include "db/row_budget.h"
 #include "front/globals.h"
 
 namespace {
 
-// Per-node tables changed in the check's transaction so far.
+// Per-node tables and rows changed in the check's transaction so far.
 size_t g_tablesInTransaction = 0;
-// Repairs tried and undone, to run after the commit.
-std::vector<std::string> g_deferred;
+int64_t g_rowsInTransaction = 0;
+// Repairs tried and undone, or kept untried, to run after the commit.
+std::vector<NodeTableRepair> g_deferred;
 // The open walk.
 NodeTableWalk* g_walk = nullptr;
 
@@ -40,6 +43,28 @@ bool BeginTransaction() {
   return false;
 }
 
+// Runs statements in order through ExecQuery up to the first that fails.
+// Returns whether all succeeded.
+bool RunStatements(const std::vector<std::string>& statements) {
+  for (const std::string& statement : statements) {
+    if (!ExecQuery(statement.c_str())) return false;
+  }
+  return true;
+}
+
+// The statements a trial of the repair runs: a deletion larger than the
+// row budget is tried as its first piece, since the whole of it would be
+// refused for its size.
+std::vector<std::string> TrialStatements(const NodeTableRepair& repair) {
+  int64_t rows = RowsPerTransaction();
+  if (rows > 0 && repair.rows > rows) {
+    std::string piece = DeleteSomeRowsStatement(repair.table.c_str(), rows,
+                                                repair.condition.c_str());
+    if (!piece.empty()) return {piece};
+  }
+  return repair.statements;
+}
+
 // Turns trial runs on for its lifetime.
 class TrialRun {
  public:
@@ -56,15 +81,89 @@ class TrialRun {
   bool on_;
 };
 
-// Runs statements [begin, end) of the kept repairs in one transaction and
-// commits it. Returns false after reporting a failure.
-bool RunBatch(size_t begin, size_t end) {
-  if (!BeginTransaction()) return false;
-  for (size_t i = begin; i < end; i++) {
-    if (!ExecQuery(g_deferred[i].c_str())) {
-      DBRollback(g_hDbConnection);
-      return false;
+// Runs the repair in the check's transaction, counting its table and rows.
+// A repair of several statements is kept or undone whole where the
+// database can undo a group of statements, so that a table is not left
+// without its indexes.
+bool RunInTransaction(const NodeTableRepair& repair) {
+  g_tablesInTransaction++;
+  g_rowsInTransaction += repair.rows;
+  if (repair.statements.size() == 1) {
+    return ExecQuery(repair.statements[0].c_str());
+  }
+  char error[DBERR_BUFFER_SIZE] = "";
+  bool group = DBBeginStatementGroup(g_hDbConnection, error);
+  if (!group && error[0] != 0) {
+    printf("ERROR: %s\n", error);
+    CountCheckFailures(1);
+    return false;
+  }
+  bool ok = RunStatements(repair.statements);
+  if (group && !DBEndStatementGroup(g_hDbConnection, ok, error)) {
+    printf("ERROR: %s\n", error);
+    CountCheckFailures(1);
+    return false;
+  }
+  return ok;
+}
+
+// Keeps the repair for RunDeferredNodeRepairs.
+bool Defer(const NodeTableRepair& repair) {
+  g_deferred.push_back(repair);
+  return true;
+}
+
+// One transaction of the repairs run after the commit: its statements, and
+// how many kept repairs it completes (none for a piece of a deletion).
+struct DeferredBatch {
+  std::vector<std::string> statements;
+  size_t completes = 0;
+};
+
+// Parts the kept repairs into transactions of at most the tables of one
+// transaction and, where the database sets a row budget, at most that many
+// rows; a deletion larger than the budget gets transactions of its own
+// that each delete one budget's worth, and the rest of it joins a batch.
+std::vector<DeferredBatch> PlanDeferredBatches() {
+  const size_t tables = TablesPerTransaction();
+  const int64_t budget = RowsPerTransaction();
+  std::vector<DeferredBatch> batches;
+  DeferredBatch open;
+  int64_t open_rows = 0;
+  auto close = [&]() {
+    if (open.completes == 0) return;
+    batches.push_back(std::move(open));
+    open = DeferredBatch();
+    open_rows = 0;
+  };
+  for (const NodeTableRepair& repair : g_deferred) {
+    int64_t rows = repair.rows;
+    if (budget > 0 && rows > budget) {
+      std::string piece = DeleteSomeRowsStatement(repair.table.c_str(), budget,
+                                                  repair.condition.c_str());
+      for (; !piece.empty() && rows > budget; rows -= budget) {
+        batches.push_back(DeferredBatch{{piece}, 0});
+      }
     }
+    if (open.completes == tables || (budget > 0 && open_rows + rows > budget)) {
+      close();
+    }
+    open.statements.insert(open.statements.end(), repair.statements.begin(),
+                           repair.statements.end());
+    open.completes++;
+    open_rows += rows;
+  }
+  close();
+  return batches;
+}
+
+// Runs statements in one transaction and commits it. Returns false after
+// reporting a failure.
+bool RunBatch(const std::vector<std::string>& statements) {
+  if (!BeginTransaction()) return false;
+  if (!RunStatements(statements)) {
+    DBRollback(g_hDbConnection);
+    return false;
   }
   if (!DBCommit(g_hDbConnection)) {
     printf("ERROR: cannot commit changes\n");
@@ -77,6 +176,16 @@ bool RunBatch(size_t begin, size_t end) {
 
 }  // namespace
 
+NodeTableRepair NodeRowDeletion(const std::string& table,
+                                const std::string& condition, int64_t rows) {
+  NodeTableRepair repair;
+  repair.statements.push_back("DELETE FROM " + table + " WHERE " + condition);
+  repair.table = table;
+  repair.condition = condition;
+  repair.rows = rows;
+  return repair;
+}
+
 NodeTableWalk::NodeTableWalk(size_t node_tables)
     : side_(node_tables > TablesPerTransaction()) {
   g_walk = this;
@@ -84,54 +193,77 @@ NodeTableWalk::NodeTableWalk(size_t node_tables)
 
 NodeTableWalk::~NodeTableWalk() { g_walk = nullptr; }
 
-bool NodeTableWalk::Try(const char* statement) {
-  bool ok;
+bool NodeTableWalk::Lost() const {
+  return lost_ ||
+         (side_.handle() != nullptr && DBIsConnectionLost(side_.handle()));
+}
+
+bool NodeTableWalk::Try(const NodeTableRepair& repair) {
+  if (Lost()) return false;
+  bool ok = false;
   {
     StatementsGoTo to(side_.handle());
-    if (!BeginTransaction()) return false;
-    ok = ExecQuery(statement);
-    DBRollback(g_hDbConnection);
+    if (BeginTransaction()) {
+      ok = RunStatements(TrialStatements(repair));
+      DBRollback(g_hDbConnection);
+    } else {
+      CountCheckFailures(1);
+    }
+  }
+  // A lost connection is not replaced: the walk ends with it.
+  if (Lost()) {
+    lost_ = true;
+    return false;
   }
   if (++tried_ % TablesPerTransaction() == 0) side_.Reopen();
   return ok;
 }
 
-bool RepairNodeTable(const char* statement) {
+bool RepairNodeTable(const NodeTableRepair& repair) {
+  if (repair.makes_table &&
+      CurrentDialect().Has(Dialect::kDdlEndsTransaction)) {
+    return Defer(repair);
+  }
   if (g_walk != nullptr && g_walk->lookups() != nullptr) {
-    if (!g_walk->Try(statement)) return false;
-    g_deferred.emplace_back(statement);
-    return true;
+    return g_walk->Try(repair) && Defer(repair);
   }
-  if (g_tablesInTransaction < NodeTablesPerTransaction()) {
-    g_tablesInTransaction++;
-    return ExecQuery(statement);
+  int64_t budget = RowsPerTransaction();
+  bool rows_fit = budget == 0 || g_rowsInTransaction + repair.rows <= budget;
+  if (g_tablesInTransaction < NodeTablesPerTransaction() && rows_fit) {
+    return RunInTransaction(repair);
   }
-  TrialRun trial;
-  if (!trial.on()) {
-    // Nothing can be undone here; such a database keeps no lock table.
-    g_tablesInTransaction++;
-    return ExecQuery(statement);
+  if (repair.statements.size() == 1) {
+    TrialRun trial;
+    if (trial.on()) {
+      return ExecQuery(TrialStatements(repair)[0].c_str()) && Defer(repair);
+    }
   }
-  if (!ExecQuery(statement)) return false;
-  g_deferred.emplace_back(statement);
-  return true;
+  // What cannot be tried here waits for the commit untried when the
+  // transaction has no room for it; a database that can undo nothing keeps
+  // no lock table, and the repair runs in the transaction.
+  if (!rows_fit || repair.statements.size() > 1) return Defer(repair);
+  return RunInTransaction(repair);
 }
 
 size_t DeferredNodeRepairCount() { return g_deferred.size(); }
 
 bool RunDeferredNodeRepairs() {
-  size_t batch = TablesPerTransaction();
   size_t done = 0;
-  while (done < g_deferred.size() && !ConnectionLost()) {
-    size_t end =
-        g_deferred.size() - done > batch ? done + batch : g_deferred.size();
+  bool all = true;
+  for (const DeferredBatch& batch : PlanDeferredBatches()) {
+    if (ConnectionLost()) {
+      all = false;
+      break;
+    }
     // Each batch in a new session; in the check's own when none opens.
     SideConnection session(true);
     StatementsGoTo to(session.handle());
-    if (!RunBatch(done, end)) break;
-    done = end;
+    if (!RunBatch(batch.statements)) {
+      all = false;
+      break;
+    }
+    done += batch.completes;
   }
-  bool all = done == g_deferred.size();
   if (!all) {
     printf(
         "ERROR: %zu of %zu repairs of collected data were not committed; "
@@ -145,4 +277,5 @@ bool RunDeferredNodeRepairs() {
 void DropDeferredNodeRepairs() {
   g_deferred.clear();
   g_tablesInTransaction = 0;
+  g_rowsInTransaction = 0;
 }

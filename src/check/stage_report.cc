@@ -11,7 +11,7 @@
 
 int32_t g_nIssuesFound = 0;
 int32_t g_nIssuesRepaired = 0;
-int32_t g_nLookupsFailed = 0;
+int32_t g_nCheckFailures = 0;
 int32_t g_nFoundAtStageOpen = 0;
 int32_t g_nRepairedAtStageOpen = 0;
 char* g_pszCurrentStageTitle = nullptr;
@@ -27,10 +27,11 @@ namespace {
 // Width of the title field of a stage line.
 const int kTitleWidth = 68;
 
-// Failed selects of the run when the open stage began, and those of the
-// stage taken back since.
+// Failed selects and statements of the run when the open stage began, and
+// the failures the stage counted itself since.
 uint64_t g_failedSelectsAtStageOpen = 0;
-uint64_t g_excusedInStage = 0;
+uint64_t g_failedStatementsAtStageOpen = 0;
+uint64_t g_failuresNotedInStage = 0;
 // Temporary failures of the run when the current run of the stages began.
 uint64_t g_temporaryAtRunStart = 0;
 
@@ -91,18 +92,22 @@ void OpenStage(const char* title) {
   g_nFoundAtStageOpen = g_nIssuesFound;
   g_nRepairedAtStageOpen = g_nIssuesRepaired;
   g_failedSelectsAtStageOpen = FailedSelectCount();
-  g_excusedInStage = 0;
+  g_failedStatementsAtStageOpen = FailedStatementCount();
+  g_failuresNotedInStage = 0;
   ProgressPhaseBegin(&kStageLine);
 }
 
-void ExcuseFailedLookup() { g_excusedInStage++; }
+void CountCheckFailures(int32_t failures) {
+  if (failures > 0) g_failuresNotedInStage += static_cast<uint64_t>(failures);
+}
 
 void CloseStage() {
   ProgressPhaseEnd();
   int32_t found = g_nIssuesFound - g_nFoundAtStageOpen;
-  uint64_t failed =
-      FailedSelectCount() - g_failedSelectsAtStageOpen - g_excusedInStage;
-  g_nLookupsFailed += static_cast<int32_t>(failed);
+  uint64_t failed = FailedSelectCount() - g_failedSelectsAtStageOpen +
+                    FailedStatementCount() - g_failedStatementsAtStageOpen +
+                    g_failuresNotedInStage;
+  g_nCheckFailures += static_cast<int32_t>(failed);
   StageOutcome outcome = OUTCOME_PASSED;
   if (ConnectionLost() || failed > 0) {
     // The stage did not finish its lookups; the reports of the failures
@@ -128,7 +133,7 @@ void CloseStage() {
 void StartCheckRun() {
   g_nIssuesFound = 0;
   g_nIssuesRepaired = 0;
-  g_nLookupsFailed = 0;
+  g_nCheckFailures = 0;
   g_temporaryAtRunStart = TemporaryFailureCount();
 }
 

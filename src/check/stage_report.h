@@ -12,9 +12,10 @@
 // the stages run again.
 extern int32_t g_nIssuesFound;
 extern int32_t g_nIssuesRepaired;
-// Lookups of the run that failed, those of a per-node table that does not
-// exist apart (they count as nothing); added up by CloseStage.
-extern int32_t g_nLookupsFailed;
+// Statements of the run's stages that failed (lookups, repairs and the
+// trials of repairs), and lookups the check could not make; added up by
+// CloseStage.
+extern int32_t g_nCheckFailures;
 // Copies of the two counters taken by the last OpenStage.
 extern int32_t g_nFoundAtStageOpen;
 extern int32_t g_nRepairedAtStageOpen;
@@ -51,13 +52,15 @@ void OpenStage(const char* title);
 // after ending the stage's progress phase. When the stage counted issues
 // its questions have replaced the stage line, so the line is printed again
 // first. A stage that met the loss of the connection, or one of whose
-// lookups failed, ends "ERROR " on a line printed again: what it did not
-// read, it did not check.
+// statements failed, ends "ERROR " on a line printed again: what it did
+// not read, it did not check, and what it did not repair stays. The
+// failures of the stage are added to g_nCheckFailures.
 void CloseStage();
 
-// Takes back one failed lookup of the open stage: that of a per-node table
-// that does not exist, which counts as nothing.
-void ExcuseFailedLookup();
+// Counts failures of the open stage that no statement of db/exec.h
+// reported as failed: a repair whose transaction could not begin or whose
+// statements could not be made, lookups that could not be sent.
+void CountCheckFailures(int32_t failures);
 
 // Formats the 68 characters after "* " of an open stage line that shows a
 // count: the title, then "<done> of <total> <unit>" (without " of <total>"

@@ -38,7 +38,8 @@ const Dialect kDialects[SYNTAX_COUNT] = {
          Dialect::kTakesTableOptions | Dialect::kEngineOptionForm |
          Dialect::kResumeJournal | Dialect::kRebuildBySwap |
          Dialect::kLongTextNotNull |
-         Dialect::kChangedTransactionKeepsTableLocks},
+         Dialect::kChangedTransactionKeepsTableLocks |
+         Dialect::kDdlEndsTransaction},
     // PostgreSQL.
     {g_apszSqlTypes[SYNTAX_POSTGRESQL],
      kLimitClause,
@@ -78,7 +79,7 @@ const Dialect kDialects[SYNTAX_COUNT] = {
      // The user's own tables, names in upper case.
      "SELECT table_name FROM user_tables",
      {kModifyCommunity, nullptr, nullptr},
-     Dialect::kReindexSkipsRawValues},
+     Dialect::kReindexSkipsRawValues | Dialect::kDdlEndsTransaction},
     // SQLite.
     {g_apszSqlTypes[SYNTAX_SQLITE],
      kLimitClause,

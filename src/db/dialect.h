@@ -78,6 +78,10 @@ struct Dialect {
     // thousands of per-node tables must not open them in such a
     // transaction (see db/side_connection.h).
     kChangedTransactionKeepsTableLocks = 1u << 8,
+    // CREATE TABLE and CREATE INDEX commit the open transaction, so a
+    // command that must be able to undo its work makes no table before it
+    // commits.
+    kDdlEndsTransaction = 1u << 9,
   };
   unsigned rules;
 

@@ -20,10 +20,8 @@ namespace {
 
 StatementRunner g_runner = nullptr;
 
-// The text of the lost connection has been printed.
-bool g_lostReported = false;
-
 uint64_t g_failedSelects = 0;
+uint64_t g_failedStatements = 0;
 uint64_t g_temporaryFailures = 0;
 
 // Asked right after a failure, while the database still holds its code.
@@ -34,10 +32,7 @@ void CountIfTemporary() {
 // Returns false when the text to be printed is that of the lost connection
 // and was printed before; marks it printed otherwise.
 bool FirstReportOfLoss() {
-  if (!ConnectionLost()) return true;
-  if (g_lostReported) return false;
-  g_lostReported = true;
-  return true;
+  return !ConnectionLost() || DBClaimLossReport(g_hDbConnection);
 }
 
 }  // namespace
@@ -64,10 +59,10 @@ bool ConnectionLost() { return DBIsConnectionLost(g_hDbConnection); }
 bool ReportConnectionLost() {
   if (!ConnectionLost()) return false;
   NoteRunFailure();
-  if (!g_lostReported) {
+  if (DBClaimLossReport(g_hDbConnection)) {
     ProgressClear();
     printf("ERROR: connection to the database lost\n");
-    PrintDatabaseText(DBGetConnectionLostError(g_hDbConnection));
+    printf("%s\n", DBGetConnectionLostError(g_hDbConnection));
   }
   return true;
 }
@@ -76,14 +71,20 @@ void SetStatementRunner(StatementRunner runner) { g_runner = runner; }
 
 bool SendQueryDirect(const char* query, bool loud) {
   if (ConnectionLost()) {
-    if (loud) ReportConnectionLost();
+    if (loud) {
+      g_failedStatements++;
+      ReportConnectionLost();
+    }
     return false;
   }
   if (loud && g_bShowQueries) EchoQuery(query);
   char error_text[DBERR_BUFFER_SIZE] = "";
   bool success = DBQueryEx(g_hDbConnection, query, error_text);
   if (!success) CountIfTemporary();
-  if (!success && loud) PrintQueryError(error_text, query);
+  if (!success && loud) {
+    g_failedStatements++;
+    PrintQueryError(error_text, query);
+  }
   return success;
 }
 
@@ -98,6 +99,8 @@ bool ExecQuery(const char* query) {
 }
 
 uint64_t FailedSelectCount() { return g_failedSelects; }
+
+uint64_t FailedStatementCount() { return g_failedStatements; }
 
 uint64_t TemporaryFailureCount() { return g_temporaryFailures; }
 

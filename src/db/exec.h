@@ -2,8 +2,8 @@
 // under -t, and a failure is reported once, in one coloured form, before it
 // is returned to the caller, who decides whether to go on. Once the
 // connection is lost nothing more is sent or echoed, and the database's
-// text of the loss is printed only once in the run. Every failure reported
-// here, and a lost connection, is noted as a failure of the run.
+// text of the loss is printed only once for each connection. Every failure
+// reported here, and a lost connection, is noted as a failure of the run.
 #ifndef SCHEMON_DB_EXEC_H_
 #define SCHEMON_DB_EXEC_H_
 
@@ -62,6 +62,11 @@ void SetStatementRunner(StatementRunner runner);
 // Returns how many selects of ExecSelect and ExecSelectUnbuffered have
 // failed in this run.
 uint64_t FailedSelectCount();
+
+// Returns how many statements sent with loud set (ExecQuery and the loud
+// calls of SendQueryDirect and ExecQuerySilentUnless) have failed in this
+// run, those refused on a lost connection included.
+uint64_t FailedStatementCount();
 
 // Returns how many statements of SendQueryDirect and selects of ExecSelect and
 // ExecSelectUnbuffered have failed in this run for a reason the database

@@ -12,6 +12,7 @@ int64_t RowsPerTransaction() {
   return std::max<int64_t>(1, limit - margin);
 }
 
-std::string DeleteSomeRowsStatement(const char* table, int64_t rows) {
-  return DBDeleteSomeRowsStatement(g_hDbConnection, table, rows);
+std::string DeleteSomeRowsStatement(const char* table, int64_t rows,
+                                    const char* condition) {
+  return DBDeleteSomeRowsStatement(g_hDbConnection, table, rows, condition);
 }

@@ -16,8 +16,10 @@
 // added), at least 1.
 int64_t RowsPerTransaction();
 
-// Returns a statement that deletes at most rows rows of table, for a
-// database that sets a limit (see RowsPerTransaction); empty elsewhere.
-std::string DeleteSomeRowsStatement(const char* table, int64_t rows);
+// Returns a statement that deletes at most rows rows of table (of those
+// that meet condition, an SQL condition, when it is given), for a database
+// that sets a limit (see RowsPerTransaction); empty elsewhere.
+std::string DeleteSomeRowsStatement(const char* table, int64_t rows,
+                                    const char* condition = nullptr);
 
 #endif  // SCHEMON_DB_ROW_BUDGET_H_

@@ -305,16 +305,6 @@ CopyOutcome CopyTable(FileTable* rows, int64_t first, int64_t limit,
   return CopyRows(rows, limit, bulk_wanted, bulk_error);
 }
 
-// On a node of a replicating cluster, the per-node tables must be made with
-// a storage engine that the cluster copies to the other nodes.
-bool CheckNodeTablesReplicated(const NodeTableFormats& formats) {
-  std::string reason =
-      DBUnreplicatedTableReason(g_hDbConnection, formats.create.c_str());
-  if (reason.empty()) return true;
-  printf("ERROR: IDataTableCreationCommand refused: %s\n", reason.c_str());
-  return false;
-}
-
 // Checks the file and the database, clears the database and loads it.
 // Returns the exit status: EXIT_REFUSED when a check or the clearing
 // question refused the import before any change, EXIT_FAILED when the

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "db/readers.h"
+#include "front/globals.h"
 
 bool ReadNodeTableFormats(NodeTableFormats* formats) {
   char value[256];
@@ -51,4 +52,12 @@ bool FormatNodeCommand(const char* variable, const char* format, long id,
     }
   }
   return true;
+}
+
+bool CheckNodeTablesReplicated(const NodeTableFormats& formats) {
+  std::string reason =
+      DBUnreplicatedTableReason(g_hDbConnection, formats.create.c_str());
+  if (reason.empty()) return true;
+  printf("ERROR: IDataTableCreationCommand refused: %s\n", reason.c_str());
+  return false;
 }

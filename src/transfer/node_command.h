@@ -31,4 +31,10 @@ std::string IndexCommandName(size_t k);
 bool FormatNodeCommand(const char* variable, const char* format, long id,
                        int max_ids, std::string* out);
 
+// On a node of a replicating cluster the per-node tables must be made with
+// a storage engine that the cluster copies to the other nodes: returns
+// true when the creation command's would be, else prints "ERROR:
+// IDataTableCreationCommand refused: <why>" and returns false.
+bool CheckNodeTablesReplicated(const NodeTableFormats& formats);
+
 #endif  // SCHEMON_TRANSFER_NODE_COMMAND_H_

@@ -26,6 +26,13 @@ class CheckStagesTest : public CheckTest {
         "INSERT INTO interfaces (id,node_id,ip_addr,ip_netmask) VALUES "
         "(22,20,'10.2.2.1','255.255.0.0')");
   }
+  // Stage 8 that repaired the poll times in the future and nothing else.
+  static std::string PollTimesRepaired() {
+    return StageWithQuestions(kStageTitles[7],
+                              "\rFound DCIs with last poll timestamp in the "
+                              "future. Correct? (Y/N) Y\n",
+                              "FIXED ");
+  }
   static std::string Offer(int subnet, const char* network, char answer) {
     return "\rUnlinked node object 20 (\"dual\") can be linked to subnet " +
            std::to_string(subnet) + " (" + network + "). Link? (Y/N) " +
@@ -199,14 +206,10 @@ TEST_P(CheckStagesTest, PolicyIdsAreSignedInSqlAndHexInQuestions) {
 
 TEST_P(CheckStagesTest, FailedSelectsAreReportedAndTheRunGoesOn) {
   // The first select of stage 4 fails, which leaves that stage unchecked;
-  // node 30 has no data table, which counts as nothing; a repair after
-  // both still commits, but the database is not called fully repaired.
+  // a repair after it still commits, but the database is not called fully
+  // repaired.
   db_->Exec("DROP TABLE cluster_members");
-  AddObject(30, "nodata");
   db_->Exec(
-      "INSERT INTO nodes (id,primary_ip) VALUES (30,'0.0.0.0');\n"
-      "INSERT INTO container_members (container_id,object_id) VALUES "
-      "(5,30);\n"
       "INSERT INTO raw_dci_values (item_id,last_poll_time) VALUES "
       "(1,2147480000)");
   // The failed lookups make the run one that failed part-way.
@@ -216,16 +219,8 @@ TEST_P(CheckStagesTest, FailedSelectsAreReportedAndTheRunGoesOn) {
                             "SQL query failed (E):\n"
                             "SELECT cluster_id,node_id FROM cluster_members\n" +
                             StageLine(kStageTitles[3], "ERROR ")},
-                    {8, StageOpen(kStageTitles[7]) +
-                            "SQL query failed (E):\n"
-                            "SELECT count(*) FROM idata_30 WHERE "
-                            "idata_timestamp>" +
-                            out.substr(out.find("idata_timestamp>") + 16, 10) +
-                            "\n"
-                            "\rFound DCIs with last poll timestamp in the "
-                            "future. Correct? (Y/N) Y\n" +
-                            StageLine(kStageTitles[7], "FIXED ")}}) +
-                "1 lookups failed, the database was not checked completely\n"
+                    {8, PollTimesRepaired()}}) +
+                "1 statements failed, the check is incomplete\n"
                 "1 errors was found, 1 errors was corrected\n"
                 "Database may still contain errors\n"
                 "Commit changes (Y/N) Y\n"
@@ -265,8 +260,7 @@ TEST_P(CheckStagesTest, AnUnreadableNodeTableIsNoCleanDatabase) {
         "Correct? (Y/N) " +
         (repair ? "Y" : "N") + "\n" + StageLine(kStageTitles[7], "ERROR ");
     EXPECT_EQ(out, Stages({{8, stage}}) +
-                       "1 lookups failed, the database was not checked "
-                       "completely\n"
+                       "1 statements failed, the check is incomplete\n"
                        "1 errors was found, " +
                        (repair ? "1 errors was corrected\n"
                                  "Database may still contain errors\n"
@@ -284,10 +278,60 @@ TEST_P(CheckStagesTest, AnUnreadableNodeTableIsNoCleanDatabase) {
   EXPECT_EQ(out.find("Database doesn't contain any errors"), std::string::npos)
       << out;
   EXPECT_NE(out.find(StageLine(kStageTitles[7], "ERROR ") +
-                     "1 lookups failed, the database was not checked "
-                     "completely\nDatabase check completed\n"),
+                     "1 statements failed, the check is incomplete\n"
+                     "Database check completed\n"),
             std::string::npos)
       << out;
+}
+
+TEST_P(CheckStagesTest, AMissingNodeTableThatCannotBeMadeIsAFailedRepair) {
+  // Node 30 has no per-node table, and metadata has no usable format to
+  // make it: none at all, or one with a conversion the tool does not fill.
+  // The question is asked, the repair fails with its reason, and the run
+  // has failed part-way.
+  AddObject(30, "nodata");
+  db_->Exec(
+      "INSERT INTO nodes (id,primary_ip) VALUES (30,'0.0.0.0');\n"
+      "INSERT INTO container_members (container_id,object_id) VALUES "
+      "(5,30)");
+  const std::string invalid =
+      "CREATE TABLE idata_%d (item_id integer, name varchar(%s))";
+  const struct {
+    std::string format;  // empty for no row
+    std::string reason;
+  } cases[] = {
+      {"",
+       "ERROR: unable to determine correct query for idata tables "
+       "creation\n"},
+      {invalid, "ERROR: IDataTableCreationCommand \"" + invalid +
+                    "\" is not a valid statement format\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    db_->Exec(
+        "DELETE FROM metadata WHERE var_name='IDataTableCreationCommand'");
+    if (!c.format.empty()) {
+      db_->Exec(
+          "INSERT INTO metadata (var_name,var_value) VALUES "
+          "('IDataTableCreationCommand','" +
+          c.format + "')");
+    }
+    RunResult r = Run({"-f", "check"});
+    EXPECT_EQ(
+        r.out,
+        Banner() +
+            Stages({{8, StageWithQuestions(kStageTitles[7],
+                                           "\rMissing collected data table "
+                                           "idata_30 for node [30]. Create? "
+                                           "(Y/N) Y\n" +
+                                               c.reason,
+                                           "ERROR ")}}) +
+            "1 statements failed, the check is incomplete\n"
+            "1 errors was found, 0 errors was corrected\n"
+            "Database still contain errors\n"
+            "Database check completed\n");
+    EXPECT_EQ(r.exit_code, EXIT_FAILED);
+  }
 }
 
 TEST_P(CheckStagesTest, RepairsOfCollectedDataRunOnceBelowTheLockBudget) {
@@ -337,8 +381,9 @@ TEST_P(CheckStagesTest, RepairsOfCollectedDataRunOnceBelowTheLockBudget) {
 
 TEST_P(CheckStagesTest, FailedRepairLeavesTheStageAtError) {
   // Without table acl the node deletion fails half way: the node row and
-  // its properties row are deleted, the issue stays uncorrected, and what
-  // succeeded is committed with the rest.
+  // its properties row are deleted, the issue stays uncorrected and the
+  // failed statement is counted, and what succeeded is committed with the
+  // rest.
   db_->Exec("DROP TABLE acl");
   AddObject(13, "old");
   AddNode(13, "0.0.0.0");
@@ -353,11 +398,8 @@ TEST_P(CheckStagesTest, FailedRepairLeavesTheStageAtError) {
                                  "SQL query failed (E):\n"
                                  "DELETE FROM acl WHERE object_id=13\n",
                                  "ERROR ")},
-                         {8, StageWithQuestions(kStageTitles[7],
-                                                "\rFound DCIs with last poll "
-                                                "timestamp in the future. "
-                                                "Correct? (Y/N) Y\n",
-                                                "FIXED ")}}) +
+                         {8, PollTimesRepaired()}}) +
+                     "1 statements failed, the check is incomplete\n"
                      "2 errors was found, 1 errors was corrected\n"
                      "Database still contain errors\n"
                      "Commit changes (Y/N) Y\n"

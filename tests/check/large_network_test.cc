@@ -8,12 +8,16 @@
 // transaction. Everywhere the outcome is the one transaction's: nothing
 // before the yes, everything after it.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "check/check_fixture.h"
 #include "check/node_repairs.h"
@@ -91,6 +95,24 @@ class LargeNetworkCheckTest : public CheckTest {
         db_->Exec(batch);
         batch.clear();
       }
+    }
+  }
+
+  // Ends the newest session of the test database other than the test's
+  // own: while the check walks the per-node tables, its second connection.
+  void CutNewestSession() {
+    if (syntax() == SYNTAX_MYSQL) {
+      std::string id = db_->Scalar(
+          "SELECT id FROM information_schema.processlist WHERE "
+          "db=DATABASE() AND id<>CONNECTION_ID() ORDER BY id DESC LIMIT 1");
+      db_->Exec("KILL " + id);
+    } else {
+      // True, as libpq and psqlODBC give it.
+      std::string ended = db_->Scalar(
+          "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+          "datname=current_database() AND pid<>pg_backend_pid() ORDER BY "
+          "backend_start DESC LIMIT 1");
+      EXPECT_TRUE(ended == "t" || ended == "1") << ended;
     }
   }
 
@@ -197,6 +219,135 @@ TEST_P(LargeNetworkCheckTest, KilledChecksLoseNothingElseAndRerunsComplete) {
   EXPECT_GE(kills, 5);
 }
 
+// Where the check has a second connection.
+class CutSecondConnectionTest : public LargeNetworkCheckTest {
+ protected:
+  void SetUp() override {
+    if (GetParam().syntax == SYNTAX_SQLITE) {
+      GTEST_SKIP() << "SQLite has one connection";
+    }
+    LargeNetworkCheckTest::SetUp();
+  }
+};
+
+// The second connection cut while the check asks about the sixth node's
+// data, after the repairs of object 8 and the first five nodes were
+// accepted: the sixth node's repair cannot be tried, the nodes after it
+// cannot be read, and each counts as a failure; the run commits what it
+// repaired, says the check is incomplete and has failed part-way, and a
+// rerun finds and repairs the rest.
+TEST_P(CutSecondConnectionTest, EndsTheWalkAndTheRerunRepairs) {
+  std::string fifo = dir_ + "/answers";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Held open for reading and writing, so that neither end waits for the
+  // other to open it.
+  int answers = open(fifo.c_str(), O_RDWR);
+  ASSERT_GE(answers, 0);
+  ChildProcess run;
+  ASSERT_TRUE(run.Start(SchemonPath(), {"-c", config_path_, "check"}, fifo));
+  ASSERT_EQ(write(answers, "yyyyyy", 6), 6);
+  const std::string sixth = "\rFound collected data for node [" +
+                            std::to_string(kFirstNode + 5) +
+                            "] with timestamp in the future. Correct? (Y/N) ";
+  bool asked = run.WaitForOutput(sixth, 120000);
+  if (asked) CutNewestSession();
+  // Yes to the sixth node and to the commit.
+  ASSERT_EQ(write(answers, "yy", 2), 2);
+  close(answers);
+  ASSERT_TRUE(run.Wait(120000)) << run.out();
+  ASSERT_TRUE(asked) << run.out();
+  const std::string out = run.out();
+  const int left = kNodes - 6;
+  // The trial of the sixth node's repair fails at its BEGIN or, where the
+  // BEGIN is only noted (psqlODBC), at its statement.
+  const size_t answered = out.find(sixth + "Y\n");
+  ASSERT_NE(answered, std::string::npos) << out;
+  const std::string after = out.substr(answered + sixth.size() + 2);
+  EXPECT_TRUE(after.rfind("ERROR: cannot start transaction\n", 0) == 0 ||
+              after.rfind("SQL query failed (", 0) == 0)
+      << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  EXPECT_NE(
+      out.find("ERROR: second connection to the database lost; "
+               "collected data of " +
+               std::to_string(left) + " nodes not checked\n" +
+               StageLine(kStageTitles[7], "ERROR ") + std::to_string(left + 1) +
+               " statements failed, the check is incomplete\n"
+               "7 errors was found, 6 errors was corrected\n"
+               "Database still contain errors\n"
+               "Commit changes (Y/N) Y\n"
+               "Committing changes...\n"
+               "Changes was successfully committed to database\n"
+               "Database check completed\n"),
+      std::string::npos)
+      << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+  EXPECT_EQ(run.exit_code(), EXIT_FAILED);
+  EXPECT_EQ(FutureRows(), kNodes - 5);
+  EXPECT_EQ(Count("object_properties WHERE last_modified=0"), "0");
+
+  std::string rerun = Check({"-f"}, "", EXIT_REPAIRED);
+  std::string repairs = std::to_string(kNodes - 5);
+  EXPECT_NE(rerun.find(repairs + " errors was found, " + repairs +
+                       " errors was corrected\n"
+                       "All errors in database was fixed\n"),
+            std::string::npos)
+      << rerun.substr(rerun.size() > 2000 ? rerun.size() - 2000 : 0);
+  EXPECT_EQ(FutureRows(), 0);
+  EXPECT_EQ(NodeRows("idata_timestamp=1700000000"), kNodes);
+}
+
+// On a node of a Galera cluster that refuses a transaction of more than 20
+// rows: the walk's trials and the repairs after the commit keep within 18
+// (the limit less a tenth). The first node's table holds 51 rows in the
+// future, which is tried as its first 18 and run in two pieces of 18 and
+// the rest; the other repairs run 18 to a transaction, not 1,000. Had any
+// transaction gone over the limit, the node would have refused it.
+class LargeNetworkRowLimitTest : public LargeNetworkCheckTest {
+ protected:
+  void TearDown() override {
+    if (limit_set_) db_->Exec("SET GLOBAL wsrep_max_ws_rows=0");
+    LargeNetworkCheckTest::TearDown();
+  }
+  bool limit_set_ = false;
+};
+
+TEST_P(LargeNetworkRowLimitTest, RepairsAfterTheCommitKeepWithinTheRowLimit) {
+  const std::string first = "idata_" + std::to_string(kFirstNode);
+  db_->Exec("SET SESSION max_recursive_iterations=100");
+  db_->Exec("INSERT INTO " + first +
+            " (item_id,idata_timestamp,idata_value) WITH RECURSIVE s(i) AS "
+            "(SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i<50) SELECT "
+            "i,2147480000,'future' FROM s");
+  // The node the tool connects to is the one that counts the rows.
+  db_->Exec("SET GLOBAL wsrep_max_ws_rows=20");
+  limit_set_ = true;
+  std::string out = Check({"-t", "-f"}, "", EXIT_REPAIRED);
+  EXPECT_NE(out.find(Summary() + "Y\nCommitting changes...\n"),
+            std::string::npos)
+      << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+  EXPECT_NE(out.find("Changes was successfully committed to database\n"
+                     "Database check completed\n"),
+            std::string::npos)
+      << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+  EXPECT_EQ(out.find("SQL query failed"), std::string::npos);
+  size_t commit = out.find("Committing changes...\n");
+  ASSERT_NE(commit, std::string::npos);
+  const std::string deletion = ">>> DELETE FROM " + first + " WHERE ";
+  std::vector<std::string> tried, run;
+  for (size_t at = out.find(deletion); at != std::string::npos;
+       at = out.find(deletion, at + 1)) {
+    size_t end = out.find('\n', at);
+    std::string form =
+        out.compare(end - 9, 9, " LIMIT 18") == 0 ? "piece" : "whole";
+    (at < commit ? tried : run).push_back(form);
+  }
+  EXPECT_EQ(tried, std::vector<std::string>({"piece"}));
+  EXPECT_EQ(run, std::vector<std::string>({"piece", "piece", "whole"}));
+  EXPECT_EQ(FutureRows(), 0);
+  EXPECT_EQ(NodeRows("idata_timestamp=1700000000"), kNodes);
+}
+
 INSTANTIATE_BACKEND_SUITE(LargeNetworkCheckTest);
+INSTANTIATE_GALERA_SUITE(LargeNetworkRowLimitTest);
+INSTANTIATE_BACKEND_SUITE(CutSecondConnectionTest);
 
 }  // namespace

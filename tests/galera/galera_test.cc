@@ -308,21 +308,76 @@ TEST_P(GaleraTest, ImportsATableWithMoreRowsThanTheRowLimit) {
       << r.out.substr(0, 4000);
   EXPECT_EQ(r.exit_code, EXIT_DONE);
   EXPECT_EQ(FirstDifference(original, TakeSnapshot(db_.get())), "");
-  // The check is one transaction: a repair that deletes 300 rows of
-  // collected data in the future makes the node roll it back, and the run
-  // says so and changes nothing.
+  // A repair that deletes 300 rows of collected data in the future does
+  // not fit the check's transaction: it waits for the commit and runs in
+  // committed pieces of 180 rows at most.
   r = Run({"-f", "check"});
-  EXPECT_NE(r.out.find("wsrep_max_ws_rows exceeded: this node of a Galera "
-                       "cluster lets one transaction change at most 200 "
-                       "rows (wsrep_max_ws_rows=200)"),
+  ExpectCheckCommitted(r.out, r.exit_code,
+                       db_->Scalar("SELECT MAX(id) FROM nodes"));
+  EXPECT_EQ(r.out.find("wsrep_max_ws_rows exceeded"), std::string::npos)
+      << r.out;
+}
+
+// The nodes refuse a transaction that changes more than 20 rows. check -f
+// deletes collected data in the future from nine per-node tables, five
+// rows each and 50 in one of them: the deletions that fit 18 rows (the
+// limit less a tenth) run in the check's transaction, the others after the
+// commit, in transactions of 18 rows at most, the large one first in
+// pieces of 18. Had they run as one batch, the node would have refused it.
+TEST_P(GaleraTest, CheckRepairsAfterTheCommitKeepWithinTheRowLimit) {
+  InitShipped(config_path_, syntax());
+  ASSERT_EQ(Run({"batch", ShippedScriptFor("demo", syntax())}).out, Banner());
+  ASSERT_NE(Run({"-f", "check"}).out.find("All errors in database was fixed"),
+            std::string::npos);
+  auto nodes = db_->Rows("SELECT id FROM nodes ORDER BY id");
+  ASSERT_GE(nodes.size(), 5u);
+  long past = 0;
+  for (const auto& row : nodes) {
+    const std::string& node = row[0];
+    int rows = node == nodes.back()[0] ? 50 : 5;
+    db_->Exec("SET SESSION max_recursive_iterations=100");
+    db_->Exec("INSERT INTO idata_" + node +
+              " (item_id,idata_timestamp,idata_value) WITH RECURSIVE s(i) AS "
+              "(SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i<" +
+              std::to_string(rows) + ") SELECT i,2100000000,'f' FROM s");
+    past += std::stol(db_->Scalar("SELECT COUNT(*) FROM idata_" + node));
+  }
+  past -= 5 * static_cast<long>(nodes.size() - 1) + 50;
+  SetRowLimit(20);
+  RunResult r = Run({"-t", "-f", "check"});
+  std::string found = std::to_string(nodes.size());
+  EXPECT_NE(r.out.find(found + " errors was found, " + found +
+                       " errors was corrected\n"
+                       "All errors in database was fixed\n"
+                       "Commit changes (Y/N) Y\n"
+                       "Committing changes...\n"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("ERROR: cannot commit changes, the database was not "
-                       "changed\n"),
+  EXPECT_NE(r.out.find("Changes was successfully committed to database\n"
+                       "Database check completed\n"),
             std::string::npos)
       << r.out;
-  EXPECT_EQ(r.exit_code, EXIT_FAILED);
-  EXPECT_EQ(FirstDifference(original, TakeSnapshot(db_.get())), "");
+  EXPECT_EQ(r.out.find("SQL query failed"), std::string::npos) << r.out;
+  const std::string piece =
+      ">>> DELETE FROM idata_" + nodes.back()[0] + " WHERE idata_timestamp>";
+  size_t at = r.out.find("Committing changes...\n");
+  int pieces = 0;
+  while ((at = r.out.find(piece, at)) != std::string::npos) {
+    at += piece.size();
+    if (r.out.compare(r.out.find('\n', at) - 9, 9, " LIMIT 18") == 0) {
+      pieces++;
+    }
+  }
+  EXPECT_EQ(pieces, 2) << r.out;
+  long future = 0, left = 0;
+  for (const auto& row : nodes) {
+    future += std::stol(db_->Scalar("SELECT COUNT(*) FROM idata_" + row[0] +
+                                    " WHERE idata_timestamp=2100000000"));
+    left += std::stol(db_->Scalar("SELECT COUNT(*) FROM idata_" + row[0]));
+  }
+  EXPECT_EQ(future, 0);
+  EXPECT_EQ(left, past);
+  EXPECT_EQ(r.exit_code, EXIT_REPAIRED);
 }
 
 // Node 3 killed while node 1 loads the big table: two nodes of three keep

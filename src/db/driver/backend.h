@@ -196,9 +196,11 @@ class Connection {
   virtual int64_t TransactionRowLimit() { return 0; }
 
   // Returns a statement that deletes at most rows rows of table, in no
-  // particular order; empty where TransactionRowLimit is always 0.
-  virtual std::string DeleteSomeRowsStatement(const std::string& /*table*/,
-                                              int64_t /*rows*/) {
+  // particular order, of those that meet condition (an SQL condition; all
+  // when it is empty); empty where TransactionRowLimit is always 0.
+  virtual std::string DeleteSomeRowsStatement(
+      const std::string& /*table*/, int64_t /*rows*/,
+      const std::string& /*condition*/) {
     return "";
   }
 

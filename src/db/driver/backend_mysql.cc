@@ -320,9 +320,10 @@ class MysqlConnection : public Connection {
     return galera_.on ? galera_.max_ws_rows : 0;
   }
 
-  std::string DeleteSomeRowsStatement(const std::string& table,
-                                      int64_t rows) override {
-    return "DELETE FROM " + table + " LIMIT " + std::to_string(rows);
+  std::string DeleteSomeRowsStatement(const std::string& table, int64_t rows,
+                                      const std::string& condition) override {
+    std::string where = condition.empty() ? "" : " WHERE " + condition;
+    return "DELETE FROM " + table + where + " LIMIT " + std::to_string(rows);
   }
 
   // The handle's own error when it still has one (a bulk insert's failure

@@ -26,6 +26,8 @@ struct DbConnection {
   // Set by the failure that found the link gone; nothing is sent after it.
   bool lost = false;
   std::string lost_error;
+  // The text of the loss has been shown (see DBClaimLossReport).
+  bool loss_reported = false;
   // The server's lock table size, once read; -1 before.
   int64_t lock_table_capacity = -1;
 };
@@ -468,9 +470,10 @@ std::string DBGetDatabaseFile(db_handle_t conn) {
 }
 
 std::string DBDeleteSomeRowsStatement(db_handle_t conn, const char* table,
-                                      int64_t rows) {
+                                      int64_t rows, const char* condition) {
   if (conn == nullptr || table == nullptr) return "";
-  return conn->conn->DeleteSomeRowsStatement(table, rows);
+  return conn->conn->DeleteSomeRowsStatement(
+      table, rows, condition != nullptr ? condition : "");
 }
 
 bool DBFailureIsTemporary(db_handle_t conn) {
@@ -480,6 +483,12 @@ bool DBFailureIsTemporary(db_handle_t conn) {
 
 bool DBIsConnectionLost(db_handle_t conn) {
   return conn != nullptr && conn->lost;
+}
+
+bool DBClaimLossReport(db_handle_t conn) {
+  if (conn == nullptr || !conn->lost || conn->loss_reported) return false;
+  conn->loss_reported = true;
+  return true;
 }
 
 const char* DBGetConnectionLostError(db_handle_t conn) {

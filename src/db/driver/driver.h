@@ -182,6 +182,12 @@ const char* DBGetLastError(db_handle_t conn);
 bool DBIsConnectionLost(db_handle_t conn);
 const char* DBGetConnectionLostError(db_handle_t conn);
 
+// Returns true the first time it is asked about a lost connection, false
+// after that and for a connection that is not lost: the text of each
+// connection's loss is shown once, whichever of a command's connections
+// it was.
+bool DBClaimLossReport(db_handle_t conn);
+
 // Returns why a table made with options (table options or a whole CREATE
 // TABLE statement) would exist on the connected server only, although the
 // server is a node of a replicating cluster (see
@@ -192,11 +198,13 @@ std::string DBUnreplicatedTableReason(db_handle_t conn, const char* options);
 // there is no limit.
 int64_t DBGetTransactionRowLimit(db_handle_t conn);
 
-// Returns a statement that deletes at most rows rows of table (see
+// Returns a statement that deletes at most rows rows of table, of those
+// that meet condition when it is given (see
 // driver::Connection::DeleteSomeRowsStatement); empty where the database
 // sets no row limit.
 std::string DBDeleteSomeRowsStatement(db_handle_t conn, const char* table,
-                                      int64_t rows);
+                                      int64_t rows,
+                                      const char* condition = nullptr);
 
 // Returns the path of the file that holds the connected database (see
 // driver::Connection::DatabaseFile); empty for a database on a server.
