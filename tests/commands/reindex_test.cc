@@ -128,6 +128,7 @@ TEST_P(ReindexTest, GuardRefusesBeforeTouchingAnyIndex) {
 
 TEST_P(ReindexTest, EmptyDatabaseIsNamedAsSuch) {
   RunResult r = Run({"reindex"});
+  EXPECT_EQ(r.exit_code, EXIT_REFUSED);
   EXPECT_EQ(r.out, Banner() + std::string("Your database is empty: it has no "
                                           "tables and no schema version.\nUse "
                                           "\"init\" command to initialize it "

@@ -66,6 +66,7 @@ TEST_P(ProductGuardTest, InitRefusesAScriptOfAnotherProductBeforeItRuns) {
     std::string script = ShippedScriptFor("dbinit", product.syntax);
     // Under -t every statement sent would show.
     RunResult r = Run({"-t", "init", script});
+    EXPECT_EQ(r.exit_code, EXIT_REFUSED);
     EXPECT_EQ(r.out, Banner() + std::string("Initializing database...\n") +
                          "ERROR: initialization script " + script +
                          " is written for " + product.shown +

@@ -15,6 +15,7 @@
 
 #include "db/dialect.h"
 #include "db/driver/syntax.h"
+#include "db/outcome.h"
 #include "support/backend_test.h"
 #include "transfer/transfer_data.h"
 
@@ -108,6 +109,7 @@ TEST_P(SchemaPresenceTest, EveryCommandNeedingASchemaNamesItAndChangesNothing) {
       std::vector<std::string> args = {"-t", "-f"};
       args.insert(args.end(), command.args.begin(), command.args.end());
       RunResult r = Run(args);
+      EXPECT_EQ(r.exit_code, EXIT_REFUSED);
       EXPECT_EQ(r.out,
                 Banner() + command.before + database.message + command.after);
       EXPECT_EQ(r.err, "");

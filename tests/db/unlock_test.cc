@@ -139,6 +139,7 @@ TEST_P(UnlockTest, LowerCaseUnlockedIsALock) {
 
 TEST_P(UnlockTest, EmptyDatabaseIsNamedAsSuch) {
   RunResult r = Run({"unlock"});
+  EXPECT_EQ(r.exit_code, EXIT_REFUSED);
   EXPECT_EQ(r.out, Banner() + std::string("Your database is empty: it has no "
                                           "tables and no schema version.\nUse "
                                           "\"init\" command to initialize it "

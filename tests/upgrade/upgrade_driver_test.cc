@@ -90,8 +90,7 @@ TEST_P(UpgradeDriverTest, VersionAndLockTests) {
        "Use \"init\" command on a new, empty database to initialize it.\n",
        EXIT_REFUSED},
       {50, "server1",
-       std::string("Database is locked by server server1 []\n") +
-           kUnlockAdvice,
+       std::string("Database is locked by server server1 []\n") + kUnlockAdvice,
        EXIT_REFUSED},
       // The stored value counts as is: an escaped "UNLOCKED" is not it,
       // and is shown as stored.
