@@ -29,23 +29,28 @@ bool IsWhitespaceOnly(const char* text) {
   return true;
 }
 
-bool DoBatch(const char* file) {
-  uint32_t size = 0;
-  char* data = LoadFile(file, &size);
+char* LoadBatchFile(const char* file, uint32_t* size) {
+  *size = 0;
+  char* data = LoadFile(file, size);
   if (data == nullptr) {
     printf("ERROR: Cannot load SQL command file %s\n", file);
-    return false;
+    return nullptr;
   }
   // A statement is sent as zero-terminated text: one holding a zero byte
   // would go out cut short (a DELETE without its WHERE clause), so such a
   // file is refused before anything is sent.
-  const char* zero = static_cast<const char*>(memchr(data, 0, size));
+  const char* zero = static_cast<const char*>(memchr(data, 0, *size));
   if (zero != nullptr) {
     printf("ERROR: SQL command file %s holds a zero byte at offset %u\n", file,
            static_cast<unsigned>(zero - data));
     free(data);
-    return false;
+    return nullptr;
   }
+  return data;
+}
+
+int RunBatchText(char* data, uint32_t size) {
+  unsigned long failures = RunFailureCount();
   bool result = false;
   char* end = data + size;
   char* position = data;
@@ -57,13 +62,18 @@ bool DoBatch(const char* file) {
     }
     position = next;
   }
-  free(data);
-  return result;
-}
-
-int DoBatchStatus(const char* file) {
-  unsigned long failures = RunFailureCount();
-  if (DoBatch(file)) return EXIT_DONE;
+  if (result) return EXIT_DONE;
   // Only a statement sent notes a failure.
   return RunFailureCount() != failures ? EXIT_FAILED : EXIT_REFUSED;
 }
+
+int DoBatchStatus(const char* file) {
+  uint32_t size = 0;
+  char* data = LoadBatchFile(file, &size);
+  if (data == nullptr) return EXIT_REFUSED;
+  int status = RunBatchText(data, size);
+  free(data);
+  return status;
+}
+
+bool DoBatch(const char* file) { return DoBatchStatus(file) == EXIT_DONE; }

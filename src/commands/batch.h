@@ -4,6 +4,8 @@
 #ifndef SCHEMON_COMMANDS_BATCH_H_
 #define SCHEMON_COMMANDS_BATCH_H_
 
+#include <cstdint>
+
 // Returns true when every statement succeeded and at least one was sent.
 // A file holding a zero byte is refused with a message; nothing is sent.
 bool DoBatch(const char* file);
@@ -12,6 +14,17 @@ bool DoBatch(const char* file);
 // EXIT_FAILED after a failed statement, EXIT_REFUSED when nothing was sent
 // (the file unreadable, refused or without a statement).
 int DoBatchStatus(const char* file);
+
+// Loads a statement file whole, zero-terminated, and stores its size in
+// *size. Returns null after printing why when it cannot be read or holds a
+// zero byte (a statement would go out cut short at it). The caller
+// releases the text with free().
+char* LoadBatchFile(const char* file, uint32_t* size);
+
+// Runs the statements of a text that LoadBatchFile returned (it is cut in
+// place), stopping at the first failure. Returns the exit status as
+// DoBatchStatus does for a file.
+int RunBatchText(char* data, uint32_t size);
 
 // Finds the end of the statement starting at start (the first semicolon
 // outside single quotes, or end), overwrites that semicolon with a zero and

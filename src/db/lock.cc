@@ -6,6 +6,7 @@
 #include "db/console.h"
 #include "db/exec.h"
 #include "db/outcome.h"
+#include "db/schema_presence.h"
 #include "front/globals.h"
 
 namespace {
@@ -28,11 +29,32 @@ bool SelectLockStatus(char* status) {
       "SELECT var_value FROM config WHERE var_name='DBLockStatus'", status);
 }
 
+// Reads DBLockInfo, decoded, into info; the empty text when there is none.
+void SelectLockInfo(char* info) {
+  if (SelectFirstValue(
+          "SELECT var_value FROM config WHERE var_name='DBLockInfo'", info)) {
+    DecodeSQLString(info);
+  }
+}
+
 }  // namespace
 
-bool LockStatusSetAsStored() {
-  char status[LOCK_TEXT_SIZE] = "";
-  return SelectLockStatus(status) && strcmp(status, "UNLOCKED") != 0;
+bool LockStatusSetAsStored(char* status, char* info) {
+  status[0] = 0;
+  info[0] = 0;
+  if (!SelectLockStatus(status) || strcmp(status, "UNLOCKED") == 0) {
+    return false;
+  }
+  // An escaped "UNLOCKED" is a lock here: shown decoded, the holder's name
+  // would read as the opposite, so it is shown as stored.
+  char decoded[LOCK_TEXT_SIZE];
+  snprintf(decoded, sizeof decoded, "%s", status);
+  DecodeSQLString(decoded);
+  if (strcmp(decoded, "UNLOCKED") != 0) {
+    snprintf(status, LOCK_TEXT_SIZE, "%s", decoded);
+  }
+  SelectLockInfo(info);
+  return true;
 }
 
 bool ReadLockStatus(char* status, char* info) {
@@ -41,10 +63,7 @@ bool ReadLockStatus(char* status, char* info) {
   if (!SelectLockStatus(status)) return false;
   DecodeSQLString(status);
   if (strcmp(status, "UNLOCKED") == 0) return false;
-  if (SelectFirstValue(
-          "SELECT var_value FROM config WHERE var_name='DBLockInfo'", info)) {
-    DecodeSQLString(info);
-  }
+  SelectLockInfo(info);
   return true;
 }
 
@@ -57,9 +76,8 @@ void PrintDatabaseTooNew(int version) {
 }
 
 bool CheckSchemaVersion() {
-  int version = DBGetSchemaVersion(g_hDbConnection);
-  // A version that could not be read for a lost connection is no version.
-  if (ReportConnectionLost()) return false;
+  int version;
+  if (!ReadStoredSchemaVersion(&version)) return false;
   if (version < DB_FORMAT_VERSION) {
     printf(
         "Your database has format version %d, this tool is compiled for "
@@ -98,6 +116,10 @@ int AskAndRemoveLock(const char* status, const char* info) {
 }
 
 int DoUnlock() {
+  // Any version will do, but a database without one holds no server's lock:
+  // it is named as what it is rather than found "not locked".
+  int version;
+  if (!ReadStoredSchemaVersion(&version)) return RefusedStatus();
   char status[LOCK_TEXT_SIZE], info[LOCK_TEXT_SIZE];
   if (!ReadLockStatus(status, info)) {
     printf("Database is not locked\n");

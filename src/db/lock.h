@@ -14,18 +14,20 @@
 // locked.
 bool ReadLockStatus(char* status, char* info);
 
-// Reads DBLockStatus silently, with one statement, and compares it as
-// stored, without decoding. Returns true when it holds something other than
-// "UNLOCKED"; a missing row or a failed query reads as not locked.
-bool LockStatusSetAsStored();
+// Reads DBLockStatus silently and compares it as stored, without decoding.
+// Returns true when it holds something other than "UNLOCKED"; then status
+// and info (LOCK_TEXT_SIZE bytes each) hold the decoded DBLockStatus and
+// DBLockInfo, to name the holder (a status that decodes to "UNLOCKED" is
+// left as stored). A missing row or a failed query reads as not locked.
+bool LockStatusSetAsStored(char* status, char* info);
 
 // Prints that the database's version is newer than the tool's and that
 // the server must be upgraded first.
 void PrintDatabaseTooNew(int version);
 
 // Returns true when the database has version DB_FORMAT_VERSION; otherwise
-// prints why (upgrade the database, or the server, or the connection is
-// lost) and returns false.
+// prints why (upgrade the database, or the server, the database is empty
+// or stores no version, or the connection is lost) and returns false.
 bool CheckSchemaVersion();
 
 // Returns true when the database has version DB_FORMAT_VERSION and is not
@@ -33,9 +35,11 @@ bool CheckSchemaVersion();
 // be read for a lost connection refuses the database.
 bool CheckSchemaAndLock();
 
-// The "unlock" command: offers to clear the lock mark. Returns the exit
-// status: EXIT_DONE when the lock was removed or there was none, otherwise
-// that of AskAndRemoveLock.
+// The "unlock" command: offers to clear the lock mark. A database that
+// stores no schema version is named as such instead. Returns the exit
+// status: EXIT_DONE when the lock was removed or there was none,
+// EXIT_REFUSED for a database without a schema version (EXIT_FAILED when
+// the connection was lost), otherwise that of AskAndRemoveLock.
 int DoUnlock();
 
 // Prints the locked message with its question and asks; on yes clears the

@@ -8,6 +8,7 @@
 
 #include "db/driver/driver.h"
 #include "db/outcome.h"
+#include "db/product_guard.h"
 #include "front/command_table.h"
 #include "front/config_template.h"
 #include "front/globals.h"
@@ -110,9 +111,10 @@ void CloseDatabase() {
   DBUnloadDriver();
 }
 
-// Initialises the driver, connects and, where the command needs it, reads
-// the syntax. Returns EXIT_RUN_DONE with g_hDbConnection open, or the exit
-// code after printing why and releasing what was set up.
+// Initialises the driver, connects, where the command needs it reads the
+// syntax, and refuses a database whose stored syntax names another product.
+// Returns EXIT_RUN_DONE with g_hDbConnection open, or the exit code after
+// printing why and releasing what was set up.
 int OpenDatabase(const CommandEntry& command) {
   if (!DBInit(0, 0, 0, nullptr)) {
     printf("Unable to load and initialize database driver \"%s\"\n",
@@ -135,6 +137,13 @@ int OpenDatabase(const CommandEntry& command) {
       CloseDatabase();
       return EXIT_SYNTAX;
     }
+  }
+  // The stored syntax decides every statement sent: one naming another
+  // product refuses every command, init included, before it changes
+  // anything.
+  if (!CheckStoredSyntax()) {
+    CloseDatabase();
+    return EXIT_REFUSED;
   }
   return EXIT_RUN_DONE;
 }

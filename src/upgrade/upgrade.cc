@@ -6,6 +6,7 @@
 #include "db/lock.h"
 #include "db/outcome.h"
 #include "db/progress.h"
+#include "db/schema_presence.h"
 #include "front/globals.h"
 #include "upgrade/step_resume.h"
 
@@ -53,7 +54,9 @@ const UpgradeStep* FindUpgradeStep(int version) {
 
 int DoUpgrade() {
   printf("Upgrading database...\n");
-  int version = DBGetSchemaVersion(g_hDbConnection);
+  int version;
+  // An empty database has no version to upgrade from.
+  if (!ReadStoredSchemaVersion(&version)) return RefusedStatus();
   if (version == DB_FORMAT_VERSION) {
     printf("Your database format is up to date\n");
     return EXIT_DONE;
@@ -62,8 +65,13 @@ int DoUpgrade() {
     PrintDatabaseTooNew(version);
     return RefusedStatus();
   }
-  if (LockStatusSetAsStored()) {
-    printf("Database is locked\n");
+  char status[LOCK_TEXT_SIZE], info[LOCK_TEXT_SIZE];
+  if (LockStatusSetAsStored(status, info)) {
+    printf(
+        "Database is locked by server %s [%s]\n"
+        "Stop that server; if it is no longer running, remove its lock with "
+        "the \"unlock\" command.\n",
+        status, info);
     return RefusedStatus();
   }
   // No step for the version the database has: nothing is changed.

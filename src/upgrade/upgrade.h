@@ -10,8 +10,8 @@
 // Returns the exit status: EXIT_DONE when the database reached
 // DB_FORMAT_VERSION or was there already (a statement passed over under -X
 // is noted as a failure of the run), EXIT_REFUSED for a newer or locked
-// database or one with no step for its version, EXIT_FAILED when a step
-// failed.
+// database, one that stores no schema version, or one with no step for its
+// version, EXIT_FAILED when a step failed.
 int DoUpgrade();
 
 // Returns the step of g_upgradeSteps that starts at version, or null.

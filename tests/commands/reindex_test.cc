@@ -126,13 +126,13 @@ TEST_P(ReindexTest, GuardRefusesBeforeTouchingAnyIndex) {
   }
 }
 
-TEST_P(ReindexTest, EmptyDatabaseHasVersionZero) {
+TEST_P(ReindexTest, EmptyDatabaseIsNamedAsSuch) {
   RunResult r = Run({"reindex"});
-  EXPECT_EQ(r.out,
-            Banner() + std::string("Your database has format version 0, this "
-                                   "tool is compiled for version 98.\nUse "
-                                   "\"upgrade\" command to upgrade your "
-                                   "database first.\n"));
+  EXPECT_EQ(r.exit_code, EXIT_REFUSED);
+  EXPECT_EQ(r.out, Banner() + std::string("Your database is empty: it has no "
+                                          "tables and no schema version.\nUse "
+                                          "\"init\" command to initialize it "
+                                          "first.\n"));
 }
 
 INSTANTIATE_BACKEND_SUITE(ReindexTest);

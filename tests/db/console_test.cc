@@ -27,6 +27,7 @@ class ConsoleTest : public ::testing::Test {
     std::ofstream(script)
         << "CREATE TABLE config (var_name varchar(63), var_value "
            "varchar(255));INSERT INTO config VALUES ('DBLockStatus','srv');"
+           "INSERT INTO config VALUES ('DBFormatVersion','98');"
            "CREATE TABLE users (id integer, guid varchar(36));"
            "CREATE TABLE user_groups (id integer, guid varchar(36))";
     ASSERT_EQ(RunSchemon({"-c", conf_, "init", script}).exit_code, 0);

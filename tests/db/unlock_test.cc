@@ -137,9 +137,13 @@ TEST_P(UnlockTest, LowerCaseUnlockedIsALock) {
                              "Database lock removed\n"));
 }
 
-TEST_P(UnlockTest, MissingConfigTableReadsAsNotLocked) {
+TEST_P(UnlockTest, EmptyDatabaseIsNamedAsSuch) {
   RunResult r = Run({"unlock"});
-  EXPECT_EQ(r.out, Banner() + std::string("Database is not locked\n"));
+  EXPECT_EQ(r.exit_code, EXIT_REFUSED);
+  EXPECT_EQ(r.out, Banner() + std::string("Your database is empty: it has no "
+                                          "tables and no schema version.\nUse "
+                                          "\"init\" command to initialize it "
+                                          "first.\n"));
 }
 
 INSTANTIATE_BACKEND_SUITE(UnlockTest);

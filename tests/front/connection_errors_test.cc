@@ -156,8 +156,10 @@ TEST_P(ConnectionErrorsTest, RightPasswordConnectsSilently) {
   WriteFile("server.conf",
             WithKey(WithKey(db_->ConfigText(), "DBLogin", PasswordLogin()),
                     "DBPassword", secret));
-  RunResult run = Run({"unlock"});
+  // A statement that needs no table: the fresh database holds none.
+  RunResult run = Run({"batch", WriteFile("select.sql", "SELECT 1")});
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, Banner());
   EXPECT_EQ(run.out.find(secret), std::string::npos);
   EXPECT_EQ(run.err.find(secret), std::string::npos);
 }

@@ -295,7 +295,9 @@ TEST_P(ExitStatusTest, Upgrade) {
        {"upgrade"},
        "",
        EXIT_REFUSED,
-       "Upgrading database...\nDatabase is locked\n",
+       "Upgrading database...\nDatabase is locked by server srv1 []\n"
+       "Stop that server; if it is no longer running, remove its lock with "
+       "the \"unlock\" command.\n",
        true},
       {"no step for the version",
        [&] { AtVersion(13); },

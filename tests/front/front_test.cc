@@ -49,13 +49,16 @@ class FrontTest : public ::testing::Test {
   }
 
   // Returns a configuration for an SQLite database file in the test
-  // directory, made by "init" with a one-table script.
+  // directory, made by "init" with a small script: a config table holding
+  // a schema version, and the tables init writes to.
   std::string MakeSqliteDatabase() {
     std::string conf =
         Write("db.conf", "DBDriver = sqlite\nDBName = " + dir_ + "/t.db\n");
     std::string script = Write(
         "init.sql",
         "CREATE TABLE config (var_name varchar(63), var_value varchar(255));"
+        "INSERT INTO config (var_name,var_value) VALUES "
+        "('DBFormatVersion','98');"
         "CREATE TABLE users (id integer, guid varchar(36));"
         "CREATE TABLE user_groups (id integer, guid varchar(36))");
     RunResult r = RunSchemon({"-c", conf, "init", script});

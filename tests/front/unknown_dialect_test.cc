@@ -54,7 +54,9 @@ TEST_P(UnknownDialectTest, EveryCommandButInitEndsWithCodeFive) {
   std::string store_syntax = WriteFile(
       "syntax.sql",
       "CREATE TABLE metadata (var_name varchar(63), var_value varchar(255));"
-      "INSERT INTO metadata (var_name,var_value) VALUES ('Syntax','SQLITE')");
+      "INSERT INTO metadata (var_name,var_value) VALUES ('Syntax','SQLITE');"
+      "INSERT INTO metadata (var_name,var_value) VALUES "
+      "('SchemaVersion','98')");
   const std::string kUnknown = "Unable to determine database syntax\n";
   const struct {
     const char* label;

@@ -61,11 +61,15 @@ class UpgradeDriverTest : public UpgradeTest {
   }
 };
 
+const char kUnlockAdvice[] =
+    "Stop that server; if it is no longer running, remove its lock with the "
+    "\"unlock\" command.\n";
+
 TEST_P(UpgradeDriverTest, VersionAndLockTests) {
   const struct {
     int version;  // -1: no version row
     const char* lock;
-    const char* out;
+    std::string out;
     int status;
   } cases[] = {
       {98, "server1", "Your database format is up to date\n", EXIT_DONE},
@@ -79,13 +83,25 @@ TEST_P(UpgradeDriverTest, VersionAndLockTests) {
        "Unable to find upgrade procedure for version 13\n"
        "Database upgrade failed\n",
        EXIT_REFUSED},
+      // No version is no version 0: there is no step to look for.
       {-1, "",
-       "Unable to find upgrade procedure for version 0\n"
-       "Database upgrade failed\n",
+       "Your database has no schema version: it is not an Orvane server "
+       "database, or its initialization did not complete.\n"
+       "Use \"init\" command on a new, empty database to initialize it.\n",
        EXIT_REFUSED},
-      {50, "server1", "Database is locked\n", EXIT_REFUSED},
-      // The stored value counts as is: an escaped "UNLOCKED" is not it.
-      {82, "#55NLOCKED", "Database is locked\n", EXIT_REFUSED},
+      {50, "server1",
+       std::string("Database is locked by server server1 []\n") + kUnlockAdvice,
+       EXIT_REFUSED},
+      // The stored value counts as is: an escaped "UNLOCKED" is not it,
+      // and is shown as stored.
+      {82, "#55NLOCKED",
+       std::string("Database is locked by server #55NLOCKED []\n") +
+           kUnlockAdvice,
+       EXIT_REFUSED},
+      // A holder's name is shown decoded.
+      {60, "srv#20A",
+       std::string("Database is locked by server srv A []\n") + kUnlockAdvice,
+       EXIT_REFUSED},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.version);
@@ -98,6 +114,20 @@ TEST_P(UpgradeDriverTest, VersionAndLockTests) {
               Banner() + std::string("Upgrading database...\n") + c.out);
     EXPECT_EQ(StoredVersion(), c.version);
   }
+}
+
+TEST_P(UpgradeDriverTest, ALockNamesItsHolderAndPointsToUnlock) {
+  CreateServerTables(50, "srv1");
+  SetConfig("DBLockInfo", "10.0.0.1#20host");
+  RunResult r = Run({"-t", "upgrade"});
+  EXPECT_EQ(r.exit_code, EXIT_REFUSED);
+  EXPECT_EQ(r.out, Banner() +
+                       std::string("Upgrading database...\n"
+                                   "Database is locked by server srv1 "
+                                   "[10.0.0.1 host]\n") +
+                       kUnlockAdvice);
+  EXPECT_EQ(StoredVersion(), 50);
+  EXPECT_EQ(ConfigRow("DBLockStatus")[0], "srv1");
 }
 
 // Steps 81 to 84 need only config and alarms.

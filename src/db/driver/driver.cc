@@ -136,7 +136,7 @@ void DBDisconnect(db_handle_t conn) { delete conn; }
 
 void DBUnloadDriver() { g_backend = nullptr; }
 
-int DBGetSyntax(db_handle_t conn) {
+int DBGetStoredSyntax(db_handle_t conn) {
   if (conn == nullptr) return -1;
   driver::Value stored = QueryFirstValue(
       conn, "SELECT var_value FROM metadata WHERE var_name='Syntax'");
@@ -145,24 +145,37 @@ int DBGetSyntax(db_handle_t conn) {
         conn, "SELECT var_value FROM config WHERE var_name='DBSyntax'");
     if (stored.has_value()) DecodeSQLString(&(*stored)[0]);
   }
-  if (stored.has_value()) {
-    int code = SyntaxFromName(stored->c_str());
-    if (code >= 0) return code;
-  }
-  return conn->conn->NativeSyntax();
+  return stored.has_value() ? SyntaxFromName(stored->c_str()) : -1;
 }
 
-int DBGetSchemaVersion(db_handle_t conn) {
-  if (conn == nullptr) return 0;
+int DBGetNativeSyntax(db_handle_t conn) {
+  return conn != nullptr ? conn->conn->NativeSyntax() : -1;
+}
+
+int DBGetSyntax(db_handle_t conn) {
+  if (conn == nullptr) return -1;
+  int stored = DBGetStoredSyntax(conn);
+  return stored >= 0 ? stored : DBGetNativeSyntax(conn);
+}
+
+bool DBReadSchemaVersion(db_handle_t conn, int* version) {
+  *version = 0;
+  if (conn == nullptr) return false;
   driver::Value value = QueryFirstValue(
       conn, "SELECT var_value FROM metadata WHERE var_name='SchemaVersion'");
   if (!value.has_value()) {
     value = QueryFirstValue(
         conn, "SELECT var_value FROM config WHERE var_name='DBFormatVersion'");
   }
-  return value.has_value()
-             ? static_cast<int>(strtol(value->c_str(), nullptr, 10))
-             : 0;
+  if (!value.has_value()) return false;
+  *version = static_cast<int>(strtol(value->c_str(), nullptr, 10));
+  return true;
+}
+
+int DBGetSchemaVersion(db_handle_t conn) {
+  int version;
+  DBReadSchemaVersion(conn, &version);
+  return version;
 }
 
 void DBSetStatementGuard(db_handle_t conn, bool on) {

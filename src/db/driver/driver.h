@@ -58,9 +58,24 @@ void DBUnloadDriver();
 // neither tells.
 int DBGetSyntax(db_handle_t conn);
 
+// Returns the syntax code the database stores ("Syntax" in metadata, else
+// "DBSyntax" in config), or -1 when it stores none or a name the tool does
+// not know. Runs silently.
+int DBGetStoredSyntax(db_handle_t conn);
+
+// Returns the syntax code of the product the connection reaches: the
+// backend's own dialect, and through ODBC the product the driver reports
+// (SQL_DBMS_NAME); -1 when that product is unknown to the tool.
+int DBGetNativeSyntax(db_handle_t conn);
+
 // Returns the schema version: "SchemaVersion" of metadata when present, else
 // "DBFormatVersion" of config, else 0. Runs silently.
 int DBGetSchemaVersion(db_handle_t conn);
+
+// Reads the schema version as DBGetSchemaVersion does into *version.
+// Returns false, with *version 0, when the database stores none (or the
+// queries failed). Runs silently.
+bool DBReadSchemaVersion(db_handle_t conn, int* version);
 
 // Runs a statement without result. The Ex form copies the database's error
 // text into errorText (DBERR_BUFFER_SIZE bytes) on failure.

@@ -17,4 +17,13 @@ int SyntaxFromName(const char* name);
 // Returns the stored name of a syntax code, or "" for an invalid code.
 const char* SyntaxName(int code);
 
+// Returns the name of the database product a syntax code stands for, as the
+// tool's messages show it ("PostgreSQL", "MySQL/MariaDB", ...), or "" for an
+// invalid code. MySQL and MariaDB are one product.
+const char* SyntaxProductName(int code);
+
+// True when both codes are valid and name different products: statements
+// written for one would reach the other.
+bool SyntaxesConflict(int a, int b);
+
 #endif  // SCHEMON_DB_DRIVER_SYNTAX_H_
