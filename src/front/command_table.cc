@@ -12,15 +12,18 @@
 #include "upgrade/upgrade.h"
 
 const CommandEntry g_commands[] = {
-    {"batch", true, true, [](const char* file) { DoBatch(file); }},
-    {"check", false, true, [](const char*) { DoCheck(); }},
-    {"export", true, true, DoExport},
-    {"import", true, true, DoImport},
-    {"init", true, false, DoInit},
-    {"reindex", false, true, [](const char*) { DoReindex(); }},
-    {"unlock", false, true, [](const char*) { DoUnlock(); }},
-    {"upgrade", false, true, [](const char*) { DoUpgrade(); }},
-    {nullptr, false, false, nullptr}};
+    {"batch", true, true, GuardUse::kWriter,
+     [](const char* file) { DoBatch(file); }},
+    {"check", false, true, GuardUse::kReaderWithoutAnswers,
+     [](const char*) { DoCheck(); }},
+    {"export", true, true, GuardUse::kReader, DoExport},
+    {"import", true, true, GuardUse::kWriter, DoImport},
+    {"init", true, false, GuardUse::kWriter, DoInit},
+    {"reindex", false, true, GuardUse::kWriter, [](const char*) { DoReindex(); }},
+    {"unlock", false, true, GuardUse::kWriter, [](const char*) { DoUnlock(); }},
+    {"upgrade", false, true, GuardUse::kWriter,
+     [](const char*) { DoUpgrade(); }},
+    {nullptr, false, false, GuardUse::kWriter, nullptr}};
 
 const CommandEntry* FindCommand(const char* word) {
   for (const CommandEntry* c = g_commands; c->word != nullptr; c++) {

@@ -7,9 +7,12 @@
 #include <string>
 
 #include "db/driver/driver.h"
+#include "db/outcome.h"
+#include "db/run_guard.h"
 #include "front/command_table.h"
 #include "front/config_template.h"
 #include "front/globals.h"
+#include "front/guard_use.h"
 
 namespace {
 
@@ -177,7 +180,12 @@ int SchemonMain(int argc, char* argv[]) {
     CloseDatabase();
     return EXIT_USAGE;
   }
+  if (!TakeRunGuard(RunOnlyReads(*command), command->word)) {
+    CloseDatabase();
+    return EXIT_REFUSED;
+  }
   command->handler(argument);
+  ReleaseRunGuard();
   CloseDatabase();
   return EXIT_RUN_DONE;
 }

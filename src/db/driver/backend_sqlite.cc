@@ -214,6 +214,8 @@ class SqliteConnection : public Connection {
 
   int NativeSyntax() override { return SYNTAX_SQLITE; }
 
+  RunGuardKind GuardKind() override { return RunGuardKind::kFileLock; }
+
   std::unique_ptr<BulkInsert> StartBulkInsert(
       const std::string& table, const std::vector<std::string>& columns,
       std::string* error) override {

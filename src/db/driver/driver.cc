@@ -150,6 +150,10 @@ int DBGetSyntax(db_handle_t conn) {
   return conn->conn->NativeSyntax();
 }
 
+RunGuardKind DBGetRunGuardKind(db_handle_t conn) {
+  return conn != nullptr ? conn->conn->GuardKind() : RunGuardKind::kNone;
+}
+
 int DBGetSchemaVersion(db_handle_t conn) {
   if (conn == nullptr) return 0;
   driver::Value value = QueryFirstValue(

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/driver/field_view.h"
+#include "db/driver/guard_kind.h"
 #include "db/driver/statement_series.h"
 #include "db/driver/syntax.h"
 #include "front/runtime/qz_string.h"
@@ -57,6 +58,10 @@ void DBUnloadDriver();
 // "DBSyntax" in config wins; otherwise the backend's own dialect; -1 when
 // neither tells.
 int DBGetSyntax(db_handle_t conn);
+
+// Returns the kind of guard the connected database offers against other
+// runs of the tool (see driver::Connection::GuardKind).
+RunGuardKind DBGetRunGuardKind(db_handle_t conn);
 
 // Returns the schema version: "SchemaVersion" of metadata when present, else
 // "DBFormatVersion" of config, else 0. Runs silently.
