@@ -269,8 +269,9 @@ class RunGuardTest : public BackendTest {
   }
 
   // The description of a holder that a refused run prints, as a pattern,
-  // for a holder running command as process pid on node 1.
-  std::string HolderPattern(const std::string& command, pid_t pid) {
+  // for a holder running command as process pid (on Galera on node).
+  std::string HolderPattern(const std::string& command, pid_t pid,
+                            int node = 1) {
     char host[256] = "";
     gethostname(host, sizeof host - 1);
     std::string who = command + ", process " + std::to_string(pid) +
@@ -280,7 +281,8 @@ class RunGuardTest : public BackendTest {
     const std::string& name = GetParam().name;
     if (name == "mysql") return "host localhost, server session \\d+";
     if (name == "galera") {
-      return who + ", node node1, server session \\d+" + since +
+      return who + ", node node" + std::to_string(node) +
+             ", server session \\d+" + since +
              ", renewed \\d+ s ago";
     }
     if (name == "pgsql" || name == "odbc_pgsql") {
@@ -535,11 +537,13 @@ TEST_P(RunGuardTest, OfTwoImportsStartedTogetherExactlyOneProceeds) {
   const std::string configs[2] = {ReadWhole(config_path_),
                                   ReadWhole(contender_config_)};
   int fds[2];
+  pid_t pids[2];
   for (int i = 0; i < 2; i++) {
     std::string fifo = dir_ + "/config" + std::to_string(i);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     ASSERT_TRUE(runs[i].Start(SchemonPath(),
                               {"-c", fifo, "-f", "import", other_file_}));
+    pids[i] = runs[i].pid();
     fds[i] = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(fds[i], 0);
   }
@@ -554,30 +558,80 @@ TEST_P(RunGuardTest, OfTwoImportsStartedTogetherExactlyOneProceeds) {
   EXPECT_EQ(codes, std::vector<int>({0, EXIT_REFUSED}))
       << runs[0].out() << "\n----\n"
       << runs[1].out();
-  const std::string& refused =
-      runs[0].exit_code() == EXIT_REFUSED ? runs[0].out() : runs[1].out();
-  EXPECT_NE(
-      refused.find("Database is in use by another run of schemon (import"),
-      std::string::npos)
-      << refused;
+  int loser = runs[0].exit_code() == EXIT_REFUSED ? 0 : 1;
+  EXPECT_TRUE(std::regex_match(
+      runs[loser].out(),
+      std::regex(std::string(Banner()) +
+                 "Database is in use by another run of schemon \\(" +
+                 HolderPattern("import", pids[1 - loser], 2 - loser) + "\\)\n")))
+      << runs[loser].out();
   EXPECT_EQ(FingerprintDifference(alone, Take()), "");
 }
 
-// An import killed with SIGKILL at random moments: the next run proceeds
-// by itself: at once where the guard is the process's (SQLite), once the
-// server has ended the killed run's session, and on Galera, where the
-// next run works on another node, once the killed run's heartbeat is
-// older than the lease. Until then it is refused, naming the killed run.
-TEST_P(RunGuardTest, AHolderKilledAtRandomMomentsLeavesNoGuardBehind) {
+// A killed holder: the next run proceeds by itself: at once where the
+// guard is the process's (SQLite), once the server has ended the killed
+// run's session, and on Galera, where the next run works on another node,
+// once the killed run's heartbeat is older than the lease. Until then it
+// is refused, naming the killed run. First a holder killed while it waits
+// at its question, then imports killed with SIGKILL at random moments.
+TEST_P(RunGuardTest, AKilledHolderLeavesNoGuardBehind) {
   ASSERT_NO_FATAL_FAILURE(PrepareFiles(20));
   Clock::time_point start = Clock::now();
   RunResult r = Run({"-f", "import", other_file_});
   ASSERT_NE(r.out.find("Database import complete.\n"), std::string::npos);
   Fingerprint alone = Take();
   ShortenLease();
+  bool galera = GetParam().name == "galera";
+  long bound_ms = galera ? (kTestLease + 6) * 1000L : 15000L;
+  // Runs "-f import" until it is not refused; returns the refusals.
+  auto next_run_proceeds = [&](pid_t killed_pid, Clock::time_point killed) {
+    int refusals = 0;
+    for (;;) {
+      ChildProcess attempt;
+      EXPECT_TRUE(attempt.Start(
+          SchemonPath(),
+          {"-c", contender_config_, "-f", "import", other_file_}));
+      EXPECT_TRUE(attempt.Wait(300000));
+      if (attempt.exit_code() != EXIT_REFUSED) {
+        EXPECT_EQ(attempt.exit_code(), 0) << attempt.out();
+        EXPECT_NE(attempt.out().find("Database import complete.\n"),
+                  std::string::npos)
+            << attempt.out().substr(0, 4000);
+        return refusals;
+      }
+      refusals++;
+      // The operating system drops a process's locks as it ends.
+      EXPECT_FALSE(IsFileLock()) << attempt.out();
+      EXPECT_TRUE(std::regex_match(
+          attempt.out(),
+          std::regex(std::string(Banner()) +
+                     "Database is in use by another run of schemon \\(" +
+                     HolderPattern("import", killed_pid) + "\\)\n")))
+          << attempt.out();
+      if (ElapsedMs(killed) > bound_ms) {
+        ADD_FAILURE() << "still refused " << bound_ms << " ms after the kill";
+        return refusals;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+  };
+
+  {
+    SCOPED_TRACE("held");
+    HeldRun held;
+    ASSERT_TRUE(held.Start(dir_, {"-c", config_path_, "import", other_file_},
+                           Hold::kQuestion, "Are you sure (y/N)?"));
+    pid_t pid = held.process().pid();
+    held.process().Signal(SIGKILL);
+    Clock::time_point killed = Clock::now();
+    int refusals = next_run_proceeds(pid, killed);
+    if (galera) {
+      // Its last heartbeat was at most a second before the kill.
+      EXPECT_GT(refusals, 0);
+      EXPECT_GE(ElapsedMs(killed), (kTestLease - 2) * 1000L);
+    }
+  }
   KillMoments moments(ElapsedMs(start), 34);
-  long bound_ms = GetParam().name == "galera" ? (kTestLease + 6) * 1000L
-                                              : 15000L;
   for (int kill = 0; kill < 3; kill++) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     ChildProcess run;
@@ -588,32 +642,7 @@ TEST_P(RunGuardTest, AHolderKilledAtRandomMomentsLeavesNoGuardBehind) {
     run.Signal(SIGKILL);
     ASSERT_TRUE(run.Wait(30000));
     if (run.exit_code() == 0) moments.Completed();
-    Clock::time_point killed = Clock::now();
-    int refusals = 0;
-    for (;;) {
-      ChildProcess attempt;
-      ASSERT_TRUE(attempt.Start(
-          SchemonPath(),
-          {"-c", contender_config_, "-f", "import", other_file_}));
-      ASSERT_TRUE(attempt.Wait(300000));
-      if (attempt.exit_code() != EXIT_REFUSED) {
-        EXPECT_EQ(attempt.exit_code(), 0) << attempt.out();
-        EXPECT_NE(attempt.out().find("Database import complete.\n"),
-                  std::string::npos)
-            << attempt.out().substr(0, 4000);
-        break;
-      }
-      refusals++;
-      std::string named = GetParam().name == "mysql"
-                              ? "(host localhost, server session "
-                              : "(import, process " + std::to_string(pid) + ",";
-      EXPECT_NE(attempt.out().find(named), std::string::npos) << attempt.out();
-      ASSERT_LT(ElapsedMs(killed), bound_ms) << attempt.out();
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    if (IsFileLock()) {
-      EXPECT_EQ(refusals, 0);
-    }
+    next_run_proceeds(pid, Clock::now());
   }
   EXPECT_EQ(FingerprintDifference(alone, Take()), "");
 }
@@ -652,6 +681,67 @@ TEST_P(RunGuardTest, CuttingTheConnectionsOfAHolderLeavesNoGuardBehind) {
   if (galera) {
     ASSERT_NO_FATAL_FAILURE(
         RunContender(next, "import", held.process().pid()));
+  }
+  EXPECT_EQ(FingerprintDifference(start, Take()), "");
+}
+
+// Galera: node 1 is cut off from the other two while a run that holds the
+// guard there waits at its question, so its heartbeat cannot renew the
+// row. The run stops by itself within half the lease, before a run on node
+// 2 takes the guard over once the lease has passed.
+TEST_P(RunGuardTest, AClusterHolderThatCannotRenewStopsBeforeItIsTakenOver) {
+  if (GetParam().name != "galera") GTEST_SKIP() << "the cluster's guard";
+  ASSERT_NO_FATAL_FAILURE(PrepareFiles());
+  Fingerprint start = Take();
+  ShortenLease();
+  HeldRun held;
+  ASSERT_TRUE(held.Start(dir_, {"-c", config_path_, "import", other_file_},
+                         Hold::kQuestion, "Are you sure (y/N)?"));
+  Clock::time_point cut = Clock::now();
+  db_->Exec("SET GLOBAL wsrep_provider_options='gmcast.isolate=1'");
+  bool stopped = held.process().Wait(kTestLease * 1000);
+  long stopped_ms = ElapsedMs(cut);
+  for (int attempt = 0;; attempt++) {
+    ChildProcess run;
+    ASSERT_TRUE(run.Start(SchemonPath(), {"-c", contender_config_, "-f",
+                                          "import", start_file_}));
+    ASSERT_TRUE(run.Wait(300000));
+    if (run.exit_code() != EXIT_REFUSED) {
+      EXPECT_EQ(run.exit_code(), 0) << run.out();
+      break;
+    }
+    ASSERT_LT(ElapsedMs(cut), (kTestLease + 10) * 1000L) << run.out();
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  long taken_over_ms = ElapsedMs(cut);
+  db_->Exec("SET GLOBAL wsrep_provider_options='gmcast.isolate=0'");
+  ASSERT_TRUE(stopped) << held.process().out();
+  EXPECT_EQ(held.process().exit_code(), EXIT_FAILED) << held.process().out();
+  EXPECT_NE(held.process().out().find(
+                "\nERROR: this run lost its guard of the database (it could "
+                "not be renewed for "),
+            std::string::npos)
+      << held.process().out();
+  EXPECT_LT(stopped_ms, taken_over_ms);
+  // Node 1 back in the primary view and synced before it is read.
+  for (int i = 0; i < 600; i++) {
+    std::map<std::string, std::string> status;
+    driver::BufferedResult rows;
+    std::string error;
+    if (db_->conn()->Select(
+            "SHOW STATUS WHERE Variable_name IN ('wsrep_ready',"
+            "'wsrep_cluster_size','wsrep_local_state_comment')",
+            &rows, &error)) {
+      for (const auto& row : rows.Rows()) {
+        status[row[0].value_or("")] = row[1].value_or("");
+      }
+    }
+    if (status["wsrep_cluster_size"] == "3" &&
+        status["wsrep_local_state_comment"] == "Synced" &&
+        status["wsrep_ready"] == "ON") {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   EXPECT_EQ(FingerprintDifference(start, Take()), "");
 }
