@@ -65,8 +65,7 @@ std::string DescribeHolder(const RunGuardHolder& holder) {
     }
   }
   if (holder.renewed_ago >= 0) {
-    parts.push_back("renewed " + std::to_string(holder.renewed_ago) +
-                    " s ago");
+    parts.push_back("renewed " + std::to_string(holder.renewed_ago) + " s ago");
   }
   std::string text;
   for (const std::string& part : parts) {

@@ -79,8 +79,8 @@ int64_t NowMs() {
 struct Heartbeat {
   std::mutex mutex;
   std::condition_variable wake;
-  bool stop = false;  // the run ends: delete the row and end
-  int running = 0;    // threads that have not ended yet
+  bool stop = false;           // the run ends: delete the row and end
+  int running = 0;             // threads that have not ended yet
   db_handle_t conn = nullptr;  // the guard's connection, the heartbeat's own
   std::string token;           // the holder column of this run's row
   int lease = kDefaultLeaseSeconds;
@@ -122,10 +122,9 @@ void Reconnect(db_handle_t* conn) {
 void DeleteRow(db_handle_t* conn, const std::string& token) {
   std::string error;
   for (int attempt = 0; attempt < 5 && *conn != nullptr; attempt++) {
-    if (GuardExecute(*conn,
-                     "DELETE FROM schemon_run_guard WHERE holder='" + token +
-                         "'",
-                     &error)) {
+    if (GuardExecute(
+            *conn, "DELETE FROM schemon_run_guard WHERE holder='" + token + "'",
+            &error)) {
       return;
     }
     if (DBIsConnectionLost(*conn)) {
@@ -461,7 +460,7 @@ class ClusterRowGuard : public RunGuardStrategy {
   std::string session_;
   std::string token_;
   int lease_ = kDefaultLeaseSeconds;
-  bool temporary_ = false;  // the last take failed for a temporary reason
+  bool temporary_ = false;     // the last take failed for a temporary reason
   int64_t take_begun_ms_ = 0;  // when the take that succeeded began
   std::shared_ptr<Heartbeat> beat_;
   std::thread heartbeat_;

@@ -37,7 +37,8 @@ std::string LockBase(const std::string& database) {
   std::string base = "schemon:" + database;
   if (base.size() + kLongestSuffix <= kLockNameBytes) return base;
   unsigned long hash = 2166136261u;  // FNV-1a
-  for (unsigned char c : database) hash = ((hash ^ c) * 16777619u) & 0xFFFFFFFFu;
+  for (unsigned char c : database)
+    hash = ((hash ^ c) * 16777619u) & 0xFFFFFFFFu;
   char tail[16];
   snprintf(tail, sizeof tail, "~%08lx", hash);
   return base.substr(0, kLockNameBytes - kLongestSuffix - 9) + tail;
@@ -54,9 +55,8 @@ class NamedLockGuard : public RunGuardStrategy {
     if (!GuardSelect(conn, "SELECT DATABASE()", &rows, error)) {
       return GuardOutcome::kFailed;
     }
-    std::string base = LockBase(rows.empty() || !rows[0][0].has_value()
-                                    ? std::string()
-                                    : *rows[0][0]);
+    std::string base = LockBase(
+        rows.empty() || !rows[0][0].has_value() ? std::string() : *rows[0][0]);
     gate_ = Quoted(base + ":gate");
     entry_ = Quoted(base + ":entry");
     slots_.clear();
@@ -79,7 +79,8 @@ class NamedLockGuard : public RunGuardStrategy {
     }
     if (!Lock(entry_, kEntryWaitSeconds, &got, error) ||
         got != std::string("1")) {
-      if (error->empty()) *error = "another run did not finish taking its guard";
+      if (error->empty())
+        *error = "another run did not finish taking its guard";
       Unlock(gate_);
       return GuardOutcome::kFailed;
     }
@@ -98,7 +99,8 @@ class NamedLockGuard : public RunGuardStrategy {
     GuardValue got;
     if (!Lock(entry_, kEntryWaitSeconds, &got, error) ||
         got != std::string("1")) {
-      if (error->empty()) *error = "another run did not finish taking its guard";
+      if (error->empty())
+        *error = "another run did not finish taking its guard";
       return GuardOutcome::kFailed;
     }
     GuardOutcome outcome = TakeSlot(holders, error);
@@ -141,10 +143,10 @@ class NamedLockGuard : public RunGuardStrategy {
   bool Lock(const std::string& name, int seconds, GuardValue* got,
             std::string* error) {
     std::vector<std::vector<GuardValue>> rows;
-    if (!GuardSelect(conn_,
-                     "SELECT GET_LOCK(" + name + ", " +
-                         std::to_string(seconds) + ")",
-                     &rows, error)) {
+    if (!GuardSelect(
+            conn_,
+            "SELECT GET_LOCK(" + name + ", " + std::to_string(seconds) + ")",
+            &rows, error)) {
       return false;
     }
     *got = rows.empty() ? GuardValue() : rows[0][0];
@@ -178,11 +180,12 @@ class NamedLockGuard : public RunGuardStrategy {
     for (const std::string& name : names) {
       std::vector<std::vector<GuardValue>> rows;
       std::string ignored;
-      if (!GuardSelect(conn_,
-                       "SELECT p.ID, p.HOST FROM information_schema.PROCESSLIST "
-                       "p WHERE p.ID = IS_USED_LOCK(" +
-                           name + ")",
-                       &rows, &ignored)) {
+      if (!GuardSelect(
+              conn_,
+              "SELECT p.ID, p.HOST FROM information_schema.PROCESSLIST "
+              "p WHERE p.ID = IS_USED_LOCK(" +
+                  name + ")",
+              &rows, &ignored)) {
         continue;
       }
       for (const auto& row : rows) {

@@ -37,10 +37,10 @@ class AdvisoryLockGuard : public RunGuardStrategy {
     String quoted = DBPrepareString(conn, name.c_str());
     std::string set = "SET application_name = " + quoted.str();
     if (!GuardExecute(conn, set, error)) return GuardOutcome::kFailed;
-    std::string take = std::string("SELECT CASE WHEN ") +
-                       (shared ? "pg_try_advisory_lock_shared("
-                               : "pg_try_advisory_lock(") +
-                       std::to_string(kAdvisoryKey) + ") THEN 1 ELSE 0 END";
+    std::string take =
+        std::string("SELECT CASE WHEN ") +
+        (shared ? "pg_try_advisory_lock_shared(" : "pg_try_advisory_lock(") +
+        std::to_string(kAdvisoryKey) + ") THEN 1 ELSE 0 END";
     std::vector<std::vector<GuardValue>> rows;
     if (!GuardSelect(conn, take, &rows, error)) return GuardOutcome::kFailed;
     if (rows.size() == 1 && rows[0][0] == std::string("1")) {
@@ -61,8 +61,7 @@ class AdvisoryLockGuard : public RunGuardStrategy {
         "l.pid WHERE l.locktype = 'advisory' AND l.granted AND l.database = "
         "(SELECT oid FROM pg_database WHERE datname = current_database()) "
         "AND CAST(l.classid AS bigint) = " +
-        std::to_string(kAdvisoryKey >> 32) +
-        " AND CAST(l.objid AS bigint) = " +
+        std::to_string(kAdvisoryKey >> 32) + " AND CAST(l.objid AS bigint) = " +
         std::to_string(kAdvisoryKey & 0xFFFFFFFFLL) +
         " AND l.objsubid = 1 AND l.pid <> pg_backend_pid() ORDER BY "
         "a.backend_start";
@@ -77,7 +76,8 @@ class AdvisoryLockGuard : public RunGuardStrategy {
       } else if (row[3].has_value()) {
         holder.host = *row[3];
       }
-      if (row[4].has_value()) holder.since = strtoll(row[4]->c_str(), nullptr, 10);
+      if (row[4].has_value())
+        holder.since = strtoll(row[4]->c_str(), nullptr, 10);
       if (row[0].has_value()) ReadName(*row[0], &holder);
       holders->push_back(holder);
     }

@@ -19,7 +19,7 @@ using GuardValue = std::optional<std::string>;
 struct RunIdentity {
   std::string command;  // the command word
   long process_id = 0;
-  std::string host;  // this machine's name
+  std::string host;   // this machine's name
   int64_t since = 0;  // when the guard was taken, seconds since 1970
 };
 

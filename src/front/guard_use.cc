@@ -15,8 +15,7 @@ bool InputAtEnd() {
   if (S_ISCHR(input.st_mode)) {
     struct stat null_device;
     return stat("/dev/null", &null_device) == 0 &&
-           S_ISCHR(null_device.st_mode) &&
-           input.st_rdev == null_device.st_rdev;
+           S_ISCHR(null_device.st_mode) && input.st_rdev == null_device.st_rdev;
   }
   if (S_ISREG(input.st_mode)) {
     off_t at = lseek(STDIN_FILENO, 0, SEEK_CUR);

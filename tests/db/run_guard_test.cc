@@ -68,9 +68,10 @@ std::string Lower(std::string text) {
 }
 
 long ElapsedMs(Clock::time_point since) {
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                               Clock::now() - since)
-                               .count());
+  return static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() -
+                                                            since)
+          .count());
 }
 
 // Every row of every table, as text, rows sorted, by table name.
@@ -162,8 +163,7 @@ class HeldRun {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (fd_ < 0) {
-      ADD_FAILURE() << "the run never read " << fifo_ << ": "
-                    << process_.out();
+      ADD_FAILURE() << "the run never read " << fifo_ << ": " << process_.out();
       return false;
     }
     fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
@@ -225,9 +225,7 @@ class RunGuardTest : public BackendTest {
     WriteFile("batch_alone.sql", kBatch);
   }
 
-  bool IsFileLock() const {
-    return GetParam().syntax == SYNTAX_SQLITE;
-  }
+  bool IsFileLock() const { return GetParam().syntax == SYNTAX_SQLITE; }
 
   // Every table's rows, the guard's own table and the values of
   // kVolatileColumns left out.
@@ -274,16 +272,14 @@ class RunGuardTest : public BackendTest {
                             int node = 1) {
     char host[256] = "";
     gethostname(host, sizeof host - 1);
-    std::string who = command + ", process " + std::to_string(pid) +
-                      ", host " + std::regex_replace(host, std::regex("\\."),
-                                                     "\\.");
+    std::string who = command + ", process " + std::to_string(pid) + ", host " +
+                      std::regex_replace(host, std::regex("\\."), "\\.");
     std::string since = ", since \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d";
     const std::string& name = GetParam().name;
     if (name == "mysql") return "host localhost, server session \\d+";
     if (name == "galera") {
       return who + ", node node" + std::to_string(node) +
-             ", server session \\d+" + since +
-             ", renewed \\d+ s ago";
+             ", server session \\d+" + since + ", renewed \\d+ s ago";
     }
     if (name == "pgsql" || name == "odbc_pgsql") {
       return who + ", server session \\d+" + since;
@@ -334,15 +330,15 @@ class RunGuardTest : public BackendTest {
   void PrepareFiles(int many_rows = 0) {
     InitShipped(config_path_, syntax());
     start_file_ = dir_ + "/start.db";
-    ASSERT_NE(Run({"export", start_file_}).out.find(
-                  "Database export complete.\n"),
-              std::string::npos);
+    ASSERT_NE(
+        Run({"export", start_file_}).out.find("Database export complete.\n"),
+        std::string::npos);
     FillHardValues(db_.get(), 1000);
     if (many_rows > 0) FillManyRows(db_.get(), many_rows, 2, 60000);
     other_file_ = dir_ + "/other.db";
-    ASSERT_NE(Run({"export", other_file_}).out.find(
-                  "Database export complete.\n"),
-              std::string::npos);
+    ASSERT_NE(
+        Run({"export", other_file_}).out.find("Database export complete.\n"),
+        std::string::npos);
     ResetToStart();
   }
 
@@ -434,8 +430,8 @@ TEST_P(RunGuardTest, RunsBesideAHeldRunAreRefusedUnlessBothOnlyRead) {
            {{"export", "{out}"}, Input::kNull, nullptr},
        }},
   };
-  std::string schema_script =
-      ReadWhole(std::string(SCHEMON_SOURCE_DIR) + "/lib/sql/dbschema_sqlite.sql");
+  std::string schema_script = ReadWhole(std::string(SCHEMON_SOURCE_DIR) +
+                                        "/lib/sql/dbschema_sqlite.sql");
   std::string batch_file = dir_ + "/batch_alone.sql";
   for (const HeldCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -451,9 +447,8 @@ TEST_P(RunGuardTest, RunsBesideAHeldRunAreRefusedUnlessBothOnlyRead) {
     ASSERT_TRUE(held.Start(dir_, args, c.hold, c.waiting ? c.waiting : ""));
     pid_t pid = held.process().pid();
     for (const Contender& contender : c.contenders) {
-      SCOPED_TRACE(contender.args[0] + (contender.args.size() > 1
-                                            ? " " + contender.args[1]
-                                            : ""));
+      SCOPED_TRACE(contender.args[0] +
+                   (contender.args.size() > 1 ? " " + contender.args[1] : ""));
       ASSERT_NO_FATAL_FAILURE(RunContender(contender, c.name, pid));
       EXPECT_EQ(FingerprintDifference(before, Take()), "");
     }
@@ -491,8 +486,7 @@ TEST_P(RunGuardTest, AnUpgradeHeldAtItsQuestionKeepsOtherRunsOut) {
   LoadBaseline14(db_.get(), syntax());
   Fingerprint before = Take();
   HeldRun held;
-  ASSERT_TRUE(held.Start(dir_, {"-c", config_path_, "upgrade"},
-                         Hold::kQuestion,
+  ASSERT_TRUE(held.Start(dir_, {"-c", config_path_, "upgrade"}, Hold::kQuestion,
                          "Create indexes on existing IDATA tables? (Y/N) "));
   const Contender contenders[] = {
       {{"-f", "check"}, Input::kNull, nullptr},
@@ -516,8 +510,8 @@ TEST_P(RunGuardTest, AnUpgradeHeldAtItsQuestionKeepsOtherRunsOut) {
   std::unique_ptr<TestDatabase> alone = GetParam().create(alone_dir);
   ASSERT_NE(alone->conn(), nullptr);
   LoadBaseline14(alone.get(), syntax());
-  RunResult r = RunWith(WriteFile("alone.conf", alone->ConfigText()),
-                        {"-f", "upgrade"});
+  RunResult r =
+      RunWith(WriteFile("alone.conf", alone->ConfigText()), {"-f", "upgrade"});
   EXPECT_NE(r.out.find("Database upgrade succeeded\n"), std::string::npos)
       << r.out;
   EXPECT_EQ(FingerprintDifference(Take(alone.get()), Take()), "");
@@ -563,7 +557,8 @@ TEST_P(RunGuardTest, OfTwoImportsStartedTogetherExactlyOneProceeds) {
       runs[loser].out(),
       std::regex(std::string(Banner()) +
                  "Database is in use by another run of schemon \\(" +
-                 HolderPattern("import", pids[1 - loser], 2 - loser) + "\\)\n")))
+                 HolderPattern("import", pids[1 - loser], 2 - loser) +
+                 "\\)\n")))
       << runs[loser].out();
   EXPECT_EQ(FingerprintDifference(alone, Take()), "");
 }
@@ -588,9 +583,8 @@ TEST_P(RunGuardTest, AKilledHolderLeavesNoGuardBehind) {
     int refusals = 0;
     for (;;) {
       ChildProcess attempt;
-      EXPECT_TRUE(attempt.Start(
-          SchemonPath(),
-          {"-c", contender_config_, "-f", "import", other_file_}));
+      EXPECT_TRUE(attempt.Start(SchemonPath(), {"-c", contender_config_, "-f",
+                                                "import", other_file_}));
       EXPECT_TRUE(attempt.Wait(300000));
       if (attempt.exit_code() != EXIT_REFUSED) {
         EXPECT_EQ(attempt.exit_code(), 0) << attempt.out();
@@ -661,9 +655,8 @@ TEST_P(RunGuardTest, CuttingTheConnectionsOfAHolderLeavesNoGuardBehind) {
   ASSERT_TRUE(held.Start(dir_, {"-c", config_path_, "import", other_file_},
                          Hold::kQuestion, "Are you sure (y/N)?"));
   CutOtherSessions();
-  Contender next = {{"-f", "import", "{start}"},
-                    Input::kNull,
-                    "Database import complete.\n"};
+  Contender next = {
+      {"-f", "import", "{start}"}, Input::kNull, "Database import complete.\n"};
   bool galera = GetParam().name == "galera";
   if (galera) {
     Contender refused = next;
@@ -671,16 +664,14 @@ TEST_P(RunGuardTest, CuttingTheConnectionsOfAHolderLeavesNoGuardBehind) {
     ASSERT_NO_FATAL_FAILURE(
         RunContender(refused, "import", held.process().pid()));
   } else {
-    ASSERT_NO_FATAL_FAILURE(
-        RunContender(next, "import", held.process().pid()));
+    ASSERT_NO_FATAL_FAILURE(RunContender(next, "import", held.process().pid()));
   }
   held.Release("y");
   EXPECT_NE(held.process().out().find("Database import failed.\n"),
             std::string::npos)
       << held.process().out();
   if (galera) {
-    ASSERT_NO_FATAL_FAILURE(
-        RunContender(next, "import", held.process().pid()));
+    ASSERT_NO_FATAL_FAILURE(RunContender(next, "import", held.process().pid()));
   }
   EXPECT_EQ(FingerprintDifference(start, Take()), "");
 }
@@ -703,8 +694,8 @@ TEST_P(RunGuardTest, AClusterHolderThatCannotRenewStopsBeforeItIsTakenOver) {
   long stopped_ms = ElapsedMs(cut);
   for (int attempt = 0;; attempt++) {
     ChildProcess run;
-    ASSERT_TRUE(run.Start(SchemonPath(), {"-c", contender_config_, "-f",
-                                          "import", start_file_}));
+    ASSERT_TRUE(run.Start(
+        SchemonPath(), {"-c", contender_config_, "-f", "import", start_file_}));
     ASSERT_TRUE(run.Wait(300000));
     if (run.exit_code() != EXIT_REFUSED) {
       EXPECT_EQ(run.exit_code(), 0) << run.out();
@@ -728,10 +719,9 @@ TEST_P(RunGuardTest, AClusterHolderThatCannotRenewStopsBeforeItIsTakenOver) {
     std::map<std::string, std::string> status;
     driver::BufferedResult rows;
     std::string error;
-    if (db_->conn()->Select(
-            "SHOW STATUS WHERE Variable_name IN ('wsrep_ready',"
-            "'wsrep_cluster_size','wsrep_local_state_comment')",
-            &rows, &error)) {
+    if (db_->conn()->Select("SHOW STATUS WHERE Variable_name IN ('wsrep_ready',"
+                            "'wsrep_cluster_size','wsrep_local_state_comment')",
+                            &rows, &error)) {
       for (const auto& row : rows.Rows()) {
         status[row[0].value_or("")] = row[1].value_or("");
       }
