@@ -37,6 +37,7 @@
 #include "support/child_process.h"
 #include "transfer/transfer_data.h"
 #include "upgrade/baseline14.h"
+#include "upgrade/upgrade_fixture.h"
 
 namespace {
 
@@ -50,16 +51,6 @@ const long kAtOnceMs = 4000;
 // The lease the tests give the Galera guard, in seconds (see
 // src/db/run_guard_galera.cc).
 const int kTestLease = 8;
-
-// Values that an upgrade makes anew each run.
-const struct {
-  const char* table;
-  const char* column;
-} kVolatileColumns[] = {
-    {"object_properties", "last_modified"},
-    {"users", "guid"},
-    {"user_groups", "guid"},
-};
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -228,7 +219,7 @@ class RunGuardTest : public BackendTest {
   bool IsFileLock() const { return GetParam().syntax == SYNTAX_SQLITE; }
 
   // Every table's rows, the guard's own table and the values of
-  // kVolatileColumns left out.
+  // kUpgradeVolatileColumns left out.
   Fingerprint Take(TestDatabase* db = nullptr) {
     if (db == nullptr) db = db_.get();
     Fingerprint print;
@@ -251,12 +242,9 @@ class RunGuardTest : public BackendTest {
       for (const auto& values : rows.Rows()) {
         std::string line;
         for (size_t c = 0; c < values.size(); c++) {
-          bool skip = false;
-          for (const auto& v : kVolatileColumns) {
-            skip = skip || (Lower(table) == v.table &&
-                            Lower(rows.columns[c]) == v.column);
+          if (!IsUpgradeVolatileColumn(Lower(table), Lower(rows.columns[c]))) {
+            line += values[c].value_or("<null>") + '\x1f';
           }
-          if (!skip) line += values[c].value_or("<null>") + '\x1f';
         }
         lines.push_back(line);
       }

@@ -14,6 +14,20 @@
 #include "upgrade/step_table.h"
 #include "upgrade/upgrade.h"
 
+const VolatileColumn kUpgradeVolatileColumns[3] = {
+    {"object_properties", "last_modified"},
+    {"users", "guid"},
+    {"user_groups", "guid"},
+};
+
+bool IsUpgradeVolatileColumn(const std::string& table,
+                             const std::string& column) {
+  for (const VolatileColumn& v : kUpgradeVolatileColumns) {
+    if (table == v.table && column == v.column) return true;
+  }
+  return false;
+}
+
 int UpgradeTest::StoredVersion() {
   // As the tool reads it: an empty metadata (a step 86 to 87 interrupted on
   // MySQL, whose CREATE TABLE committed on its own) still leaves config's.

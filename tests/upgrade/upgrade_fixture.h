@@ -10,6 +10,19 @@
 
 #include "support/backend_test.h"
 
+// A column whose values an upgrade makes anew each run: the time of the
+// object properties move and the new identifiers of users and groups.
+struct VolatileColumn {
+  const char* table;
+  const char* column;
+};
+extern const VolatileColumn kUpgradeVolatileColumns[3];
+
+// Whether column of table (both in lower case) is one of
+// kUpgradeVolatileColumns.
+bool IsUpgradeVolatileColumn(const std::string& table,
+                             const std::string& column);
+
 class UpgradeTest : public BackendTest {
  protected:
   // The stored schema version: metadata's SchemaVersion when that table
