@@ -17,15 +17,19 @@
 // The holder renews its row's heartbeat from a thread of its own, on a
 // connection of its own, while the process lives; the row is deleted when
 // the run ends. A run that dies leaves its row, which the next run takes
-// over once the heartbeat is older than the lease, with no manual step. A
-// holder that could not renew for half the lease, or whose row another run
-// took over, stops the process at once, so that it never works beside the
-// run that took over.
+// over, with no manual step, once the heartbeat is older than the lease,
+// or at once when the dead run worked on the same node from the same host:
+// its process is gone and the node has ended both its sessions. A holder
+// that could not renew for half the lease, or whose row another run took
+// over, stops the process at once, so that it never works beside the run
+// that took over.
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -50,7 +54,9 @@ const char kCreateTable[] =
     "process_id bigint NOT NULL, "
     "host varchar(255) NOT NULL, "
     "node varchar(255) NOT NULL, "
+    "node_id varchar(64) NOT NULL, "
     "session bigint NOT NULL, "
+    "guard_session bigint NOT NULL, "
     "since bigint NOT NULL, "
     "beat bigint NOT NULL, "
     "lease integer NOT NULL, "
@@ -154,8 +160,8 @@ Renewal Renew(Heartbeat* beat) {
   std::string error;
   std::vector<std::vector<GuardValue>> rows;
   if (!GuardExecute(beat->conn,
-                    "UPDATE schemon_run_guard SET beat=UNIX_TIMESTAMP() "
-                    "WHERE holder='" +
+                    "UPDATE schemon_run_guard SET beat=UNIX_TIMESTAMP(), "
+                    "guard_session=CONNECTION_ID() WHERE holder='" +
                         beat->token + "'",
                     &error) ||
       !GuardSelect(beat->conn,
@@ -303,7 +309,7 @@ class ClusterRowGuard : public RunGuardStrategy {
     }
     std::string gate =
         "INSERT IGNORE INTO schemon_run_guard VALUES "
-        "('gate',0,'',0,'','',0,0,0," +
+        "('gate',0,'',0,'','','',0,0,0,0," +
         std::to_string(kDefaultLeaseSeconds) + ")";
     for (int attempt = 1;; attempt++) {
       if (GuardExecute(conn_, gate, error)) return true;
@@ -314,18 +320,78 @@ class ClusterRowGuard : public RunGuardStrategy {
     }
   }
 
-  // Reads the node's name and the number of the run's own session there.
+  // Reads the node's name and identity (which changes when the node
+  // starts again) and the numbers of the run's own session and of the
+  // guard's there.
   bool ReadRunSession(db_handle_t run_conn, std::string* error) {
-    std::vector<std::vector<GuardValue>> rows;
-    if (!GuardSelect(run_conn, "SELECT @@wsrep_node_name, CONNECTION_ID()",
-                     &rows, error)) {
+    std::vector<std::vector<GuardValue>> rows, guard;
+    if (!GuardSelect(run_conn,
+                     "SELECT @@wsrep_node_name, CONNECTION_ID(), "
+                     "(SELECT VARIABLE_VALUE FROM "
+                     "information_schema.GLOBAL_STATUS WHERE "
+                     "VARIABLE_NAME='WSREP_GCOMM_UUID')",
+                     &rows, error) ||
+        !GuardSelect(conn_, "SELECT CONNECTION_ID()", &guard, error)) {
       return false;
     }
     if (!rows.empty()) {
       node_ = rows[0][0].value_or("");
-      session_ = rows[0][1].value_or("0");
+      session_ = atoll(rows[0][1].value_or("0").c_str());
+      node_id_ = rows[0][2].value_or("");
     }
+    if (!guard.empty())
+      guard_session_ = atoll(guard[0][0].value_or("0").c_str());
     return true;
+  }
+
+  // A row of a holder.
+  struct HolderRow {
+    std::string token;
+    bool writer = false;
+    RunGuardHolder holder;
+    std::string node_id;
+    int64_t guard_session = 0;
+    int64_t beat = 0;
+  };
+
+  static HolderRow ReadRow(const std::vector<GuardValue>& row, int64_t now) {
+    auto text = [&row](size_t i) { return row[i].value_or(""); };
+    HolderRow r;
+    r.token = text(0);
+    r.writer = text(1) == "1";
+    r.holder.command = text(2);
+    r.holder.process_id = strtol(text(3).c_str(), nullptr, 10);
+    r.holder.host = text(4);
+    r.holder.node = text(5);
+    r.node_id = text(6);
+    r.holder.session = text(7);
+    r.guard_session = atoll(text(8).c_str());
+    r.holder.since = atoll(text(9).c_str());
+    r.beat = atoll(text(10).c_str());
+    r.holder.renewed_ago = now - r.beat;
+    return r;
+  }
+
+  // Whether the holder of row is known dead: it ran on this host, where its
+  // process is gone, and on this node, where neither of its sessions is
+  // left (the server may still be finishing what the run sent last). Such
+  // a row is taken over at once; of any other only the lease tells.
+  bool DiedHere(const HolderRow& row, const RunIdentity& me) {
+    if (row.node_id.empty() || row.node_id != node_id_ ||
+        row.holder.host != me.host || row.holder.process_id <= 0 ||
+        kill(static_cast<pid_t>(row.holder.process_id), 0) == 0 ||
+        errno != ESRCH) {
+      return false;
+    }
+    std::vector<std::vector<GuardValue>> rows;
+    std::string error;
+    return GuardSelect(conn_,
+                       "SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                       "WHERE ID IN (" +
+                           std::to_string(atoll(row.holder.session.c_str())) +
+                           "," + std::to_string(row.guard_session) + ")",
+                       &rows, &error) &&
+           !rows.empty() && rows[0][0] == std::string("0");
   }
 
   // One take transaction. kFailed leaves the cause in *error, and whether
@@ -354,8 +420,8 @@ class ClusterRowGuard : public RunGuardStrategy {
                      &gate, error) ||
         !GuardSelect(conn_,
                      "SELECT holder, writer, command, process_id, host, node, "
-                     "session, since, beat FROM schemon_run_guard WHERE "
-                     "holder<>'gate'",
+                     "node_id, session, guard_session, since, beat FROM "
+                     "schemon_run_guard WHERE holder<>'gate'",
                      &rows, error)) {
       return Undo();
     }
@@ -365,31 +431,22 @@ class ClusterRowGuard : public RunGuardStrategy {
     }
     lease_ = atoi(gate[0][0].value_or("0").c_str());
     if (lease_ < 1) lease_ = kDefaultLeaseSeconds;
-    int64_t now = strtoll(gate[0][1].value_or("0").c_str(), nullptr, 10);
-    std::vector<std::string> stale;
-    for (const auto& row : rows) {
-      int64_t beat = strtoll(row[8].value_or("0").c_str(), nullptr, 10);
-      if (now - beat > lease_) {
-        stale.push_back("holder='" + row[0].value_or("") +
-                        "' AND beat=" + std::to_string(beat));
-        continue;
+    int64_t now = atoll(gate[0][1].value_or("0").c_str());
+    std::vector<std::string> gone;
+    for (const auto& values : rows) {
+      HolderRow row = ReadRow(values, now);
+      if (now - row.beat > lease_ || DiedHere(row, me)) {
+        gone.push_back("holder=" + Quoted(row.token) +
+                       " AND beat=" + std::to_string(row.beat));
+      } else if (row.writer || !shared) {
+        holders->push_back(row.holder);
       }
-      if (shared && row[1] != std::string("1")) continue;
-      RunGuardHolder holder;
-      holder.command = row[2].value_or("");
-      holder.process_id = strtol(row[3].value_or("0").c_str(), nullptr, 10);
-      holder.host = row[4].value_or("");
-      holder.node = row[5].value_or("");
-      holder.session = row[6].value_or("");
-      holder.since = strtoll(row[7].value_or("0").c_str(), nullptr, 10);
-      holder.renewed_ago = now - beat;
-      holders->push_back(holder);
     }
     if (!holders->empty()) {
       DBRollback(conn_);
       return GuardOutcome::kHeld;
     }
-    for (const std::string& row : stale) {
+    for (const std::string& row : gone) {
       if (!GuardExecute(conn_, "DELETE FROM schemon_run_guard WHERE " + row,
                         error)) {
         return Undo();
@@ -400,7 +457,8 @@ class ClusterRowGuard : public RunGuardStrategy {
         "INSERT INTO schemon_run_guard VALUES ('" + token_ + "'," +
         (shared ? "0," : "1,") + Quoted(me.command) + "," +
         std::to_string(me.process_id) + "," + Quoted(me.host) + "," +
-        Quoted(node_) + "," + std::to_string(atoll(session_.c_str())) +
+        Quoted(node_) + "," + Quoted(node_id_) + "," +
+        std::to_string(session_) + "," + std::to_string(guard_session_) +
         ",UNIX_TIMESTAMP(),UNIX_TIMESTAMP()," + std::to_string(lease_) + ")";
     if (!GuardExecute(conn_, insert, error)) return Undo();
     if (!DBCommit(conn_)) {
@@ -456,8 +514,10 @@ class ClusterRowGuard : public RunGuardStrategy {
   }
 
   db_handle_t conn_ = nullptr;
-  std::string node_;
-  std::string session_;
+  std::string node_;     // wsrep_node_name
+  std::string node_id_;  // wsrep_gcomm_uuid
+  int64_t session_ = 0;  // the run's own connection
+  int64_t guard_session_ = 0;
   std::string token_;
   int lease_ = kDefaultLeaseSeconds;
   bool temporary_ = false;     // the last take failed for a temporary reason

@@ -553,10 +553,12 @@ TEST_P(RunGuardTest, OfTwoImportsStartedTogetherExactlyOneProceeds) {
 
 // A killed holder: the next run proceeds by itself: at once where the
 // guard is the process's (SQLite), once the server has ended the killed
-// run's session, and on Galera, where the next run works on another node,
-// once the killed run's heartbeat is older than the lease. Until then it
-// is refused, naming the killed run. First a holder killed while it waits
-// at its question, then imports killed with SIGKILL at random moments.
+// run's session, and on Galera once the killed run's heartbeat is older
+// than the lease when the next run works on another node (node 2), or at
+// once on the same node, from the same host, once the node has ended the
+// killed run's sessions. Until then it is refused, naming the killed run.
+// First a holder killed while it waits at its question, then imports
+// killed with SIGKILL at random moments.
 TEST_P(RunGuardTest, AKilledHolderLeavesNoGuardBehind) {
   ASSERT_NO_FATAL_FAILURE(PrepareFiles(20));
   Clock::time_point start = Clock::now();
@@ -565,14 +567,15 @@ TEST_P(RunGuardTest, AKilledHolderLeavesNoGuardBehind) {
   Fingerprint alone = Take();
   ShortenLease();
   bool galera = GetParam().name == "galera";
-  long bound_ms = galera ? (kTestLease + 6) * 1000L : 15000L;
-  // Runs "-f import" until it is not refused; returns the refusals.
-  auto next_run_proceeds = [&](pid_t killed_pid, Clock::time_point killed) {
+  // Runs "-f import" with config until it is not refused, at most bound_ms
+  // after the kill; returns the refusals.
+  auto next_run_proceeds = [&](const std::string& config, pid_t killed_pid,
+                               Clock::time_point killed, long bound_ms) {
     int refusals = 0;
     for (;;) {
       ChildProcess attempt;
-      EXPECT_TRUE(attempt.Start(SchemonPath(), {"-c", contender_config_, "-f",
-                                                "import", other_file_}));
+      EXPECT_TRUE(attempt.Start(SchemonPath(),
+                                {"-c", config, "-f", "import", other_file_}));
       EXPECT_TRUE(attempt.Wait(300000));
       if (attempt.exit_code() != EXIT_REFUSED) {
         EXPECT_EQ(attempt.exit_code(), 0) << attempt.out();
@@ -606,7 +609,9 @@ TEST_P(RunGuardTest, AKilledHolderLeavesNoGuardBehind) {
     pid_t pid = held.process().pid();
     held.process().Signal(SIGKILL);
     Clock::time_point killed = Clock::now();
-    int refusals = next_run_proceeds(pid, killed);
+    int refusals =
+        next_run_proceeds(contender_config_, pid, killed,
+                          galera ? (kTestLease + 6) * 1000L : 15000L);
     if (galera) {
       // Its last heartbeat was at most a second before the kill.
       EXPECT_GT(refusals, 0);
@@ -624,7 +629,10 @@ TEST_P(RunGuardTest, AKilledHolderLeavesNoGuardBehind) {
     run.Signal(SIGKILL);
     ASSERT_TRUE(run.Wait(30000));
     if (run.exit_code() == 0) moments.Completed();
-    next_run_proceeds(pid, Clock::now());
+    // On Galera sooner than the lease could let it (the row was at most a
+    // second old at the kill).
+    next_run_proceeds(config_path_, pid, Clock::now(),
+                      galera ? (kTestLease - 2) * 1000L : 15000L);
   }
   EXPECT_EQ(FingerprintDifference(alone, Take()), "");
 }
@@ -662,6 +670,43 @@ TEST_P(RunGuardTest, CuttingTheConnectionsOfAHolderLeavesNoGuardBehind) {
     ASSERT_NO_FATAL_FAILURE(RunContender(next, "import", held.process().pid()));
   }
   EXPECT_EQ(FingerprintDifference(start, Take()), "");
+}
+
+// MySQL: named locks are the server's and hold at most 64 characters, so a
+// long database name is cut and given a hash of the whole. Two databases
+// whose 64-character names differ only in their last character are
+// guarded apart: a run held on one keeps a run on the same database out,
+// not one on the other.
+TEST_P(RunGuardTest, LongDatabaseNamesGetGuardsOfTheirOwn) {
+  if (GetParam().name != "mysql") GTEST_SKIP() << "MySQL's named locks";
+  std::string base = UniqueDatabaseName();
+  base += std::string(63 - base.size(), 'x');
+  std::string configs[2];
+  for (int i = 0; i < 2; i++) {
+    std::string name = base + static_cast<char>('a' + i);
+    db_->Exec("CREATE DATABASE " + name);
+    std::string text = db_->ConfigText();
+    size_t at = text.find("DBName = ");
+    text.replace(at, text.find('\n', at) - at, "DBName = " + name);
+    configs[i] = WriteFile("long" + std::to_string(i) + ".conf", text);
+    InitShipped(configs[i], syntax());
+  }
+  HeldRun held;
+  ASSERT_TRUE(held.Start(dir_, {"-c", configs[0], "export", dir_ + "/held.db"},
+                         Hold::kSchemaScript));
+  RunResult same = RunWith(configs[0], {"batch", dir_ + "/batch_alone.sql"});
+  RunResult other = RunWith(configs[1], {"batch", dir_ + "/batch_alone.sql"});
+  held.Release(ReadWhole(std::string(SCHEMON_SOURCE_DIR) +
+                         "/lib/sql/dbschema_sqlite.sql"));
+  for (int i = 0; i < 2; i++) {
+    db_->Exec("DROP DATABASE " + base + static_cast<char>('a' + i));
+  }
+  EXPECT_NE(same.out.find("Database is in use by another run of schemon ("),
+            std::string::npos)
+      << same.out;
+  EXPECT_EQ(other.out, Banner()) << other.out;
+  EXPECT_NE(held.process().out().find("Database export complete.\n"),
+            std::string::npos);
 }
 
 // Galera: node 1 is cut off from the other two while a run that holds the
