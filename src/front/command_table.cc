@@ -12,15 +12,19 @@
 #include "upgrade/upgrade.h"
 
 const CommandEntry g_commands[] = {
-    {"batch", true, true, DoBatchStatus},
-    {"check", false, true, [](const char*) { return DoCheck(); }},
-    {"export", true, true, DoExport},
-    {"import", true, true, DoImport},
-    {"init", true, false, DoInit},
-    {"reindex", false, true, [](const char*) { return DoReindex(); }},
-    {"unlock", false, true, [](const char*) { return DoUnlock(); }},
-    {"upgrade", false, true, [](const char*) { return DoUpgrade(); }},
-    {nullptr, false, false, nullptr}};
+    {"batch", true, true, GuardUse::kWriter, DoBatchStatus},
+    {"check", false, true, GuardUse::kReaderWithoutAnswers,
+     [](const char*) { return DoCheck(); }},
+    {"export", true, true, GuardUse::kReader, DoExport},
+    {"import", true, true, GuardUse::kWriter, DoImport},
+    {"init", true, false, GuardUse::kWriter, DoInit},
+    {"reindex", false, true, GuardUse::kWriter,
+     [](const char*) { return DoReindex(); }},
+    {"unlock", false, true, GuardUse::kWriter,
+     [](const char*) { return DoUnlock(); }},
+    {"upgrade", false, true, GuardUse::kWriter,
+     [](const char*) { return DoUpgrade(); }},
+    {nullptr, false, false, GuardUse::kWriter, nullptr}};
 
 const CommandEntry* FindCommand(const char* word) {
   for (const CommandEntry* c = g_commands; c->word != nullptr; c++) {

@@ -9,9 +9,11 @@
 #include "db/driver/driver.h"
 #include "db/outcome.h"
 #include "db/product_guard.h"
+#include "db/run_guard.h"
 #include "front/command_table.h"
 #include "front/config_template.h"
 #include "front/globals.h"
+#include "front/guard_use.h"
 
 namespace {
 
@@ -188,7 +190,12 @@ int SchemonMain(int argc, char* argv[]) {
     CloseDatabase();
     return EXIT_REFUSED;
   }
+  if (!TakeRunGuard(RunOnlyReads(*command), command->word)) {
+    CloseDatabase();
+    return EXIT_REFUSED;
+  }
   int status = command->handler(argument);
+  ReleaseRunGuard();
   CloseDatabase();
   return FinalRunStatus(status);
 }

@@ -203,8 +203,9 @@ TEST_P(LargeNetworkCheckTest, KilledChecksLoseNothingElseAndRerunsComplete) {
     } else {
       moments.Completed();
     }
-    // The killed session's locks go when the server notices it is gone.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The killed session's locks, and the run guard, go when the server
+    // has ended the session.
+    WaitForServerSessionsToEnd();
     EXPECT_EQ(NodeRows("idata_timestamp=1700000000"), kNodes) << run.out();
     EXPECT_LE(FutureRows(), kNodes) << run.out();
     // A killed run may have committed all its repairs before it died.

@@ -285,8 +285,9 @@ TEST_P(LockBudgetTest, KilledChecksAndClearingsLoseNothingAndRerunsComplete) {
         continue;
       }
       kills++;
-      // The killed session's locks go when the server notices it is gone.
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      // The killed session's locks, and the run guard, go when the server
+      // has ended the session.
+      WaitForServerSessionsToEnd();
       NodeData data = ReadNodeData(db_.get());
       if (std::string(command.name) == "check") {
         // Only the future rows may be gone: the past ones were never

@@ -5,11 +5,14 @@
 #include <ftw.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "db/driver/syntax.h"
 #include "front/config_template.h"
 #include "front/globals.h"
 
@@ -77,6 +80,24 @@ void BackendTest::TearDown() {
   }
   db_.reset();
   RemoveTree(dir_);
+}
+
+void BackendTest::WaitForServerSessionsToEnd() {
+  std::string others;
+  if (syntax() == SYNTAX_POSTGRESQL) {
+    others =
+        "SELECT COUNT(*) FROM pg_stat_activity WHERE "
+        "datname=current_database() AND pid<>pg_backend_pid()";
+  } else if (syntax() == SYNTAX_MYSQL) {
+    others =
+        "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
+        "DB=DATABASE() AND ID<>CONNECTION_ID()";
+  } else {
+    return;
+  }
+  for (int i = 0; i < 1000 && db_->Scalar(others) != "0"; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 RunResult BackendTest::Run(const std::vector<std::string>& args,

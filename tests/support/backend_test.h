@@ -34,6 +34,15 @@ class BackendTest : public ::testing::TestWithParam<BackendUnderTest> {
 
   int syntax() const { return GetParam().syntax; }
 
+  // Waits (at most ten seconds) until no other session works on the test
+  // database. A statement or COMMIT that a killed tool sent just before it
+  // died is still carried out by the server's session for it: reading the
+  // database before that session ends could see the version before the
+  // commit and the schema after it (and, on MySQL, a DDL statement still
+  // at work), and the run guard keeps the next run of the tool out until
+  // then.
+  void WaitForServerSessionsToEnd();
+
   // Opens g_hDbConnection on the test database inside this process, the way
   // the front end does, so that the tool's functions can be called directly.
   // TearDown closes it and resets the option flags.
@@ -56,11 +65,11 @@ class BackendTest : public ::testing::TestWithParam<BackendUnderTest> {
 
 // Instantiates the suite for every backend and for the galera backend (a
 // test of the Galera group).
-#define INSTANTIATE_BACKEND_SUITE_WITH_GALERA(Suite)               \
-  INSTANTIATE_TEST_SUITE_P(                                        \
+#define INSTANTIATE_BACKEND_SUITE_WITH_GALERA(Suite)                \
+  INSTANTIATE_TEST_SUITE_P(                                         \
       Backends, Suite, ::testing::ValuesIn(AllBackendsAndGalera()), \
-      [](const ::testing::TestParamInfo<BackendUnderTest>& info) { \
-        return info.param.name;                                    \
+      [](const ::testing::TestParamInfo<BackendUnderTest>& info) {  \
+        return info.param.name;                                     \
       })
 
 // Instantiates the suite for the galera backend only.

@@ -33,7 +33,8 @@ ChildProcess::~ChildProcess() {
 
 bool ChildProcess::Start(const std::string& path,
                          const std::vector<std::string>& args,
-                         const std::string& input_path) {
+                         const std::string& input_path,
+                         const std::vector<std::string>& extra_env) {
   int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0) return false;
   if (pipe(err_pipe) != 0) {
@@ -41,10 +42,21 @@ bool ChildProcess::Start(const std::string& path,
     close(out_pipe[1]);
     return false;
   }
+  // An entry of extra_env replaces the inherited one of its name.
+  auto replaced = [&extra_env](const char* entry) {
+    for (const std::string& added : extra_env) {
+      size_t name = added.find('=') + 1;
+      if (strncmp(entry, added.c_str(), name) == 0) return true;
+    }
+    return false;
+  };
   std::vector<std::string> env_strings;
   for (char** e = environ; *e != nullptr; e++) {
-    if (strncmp(*e, "NO_COLOR=", 9) != 0) env_strings.push_back(*e);
+    if (strncmp(*e, "NO_COLOR=", 9) != 0 && !replaced(*e)) {
+      env_strings.push_back(*e);
+    }
   }
+  env_strings.insert(env_strings.end(), extra_env.begin(), extra_env.end());
   std::vector<char*> env;
   for (auto& e : env_strings) env.push_back(&e[0]);
   env.push_back(nullptr);

@@ -20,9 +20,11 @@ class ChildProcess {
 
   // Starts the program at path with args, its standard input the file
   // input_path (at the end, /dev/null, when none is given), NO_COLOR not
-  // inherited. Returns false when it cannot start.
+  // inherited, extra_env ("NAME=value") added to the environment. Returns
+  // false when it cannot start.
   bool Start(const std::string& path, const std::vector<std::string>& args,
-             const std::string& input_path = "/dev/null");
+             const std::string& input_path = "/dev/null",
+             const std::vector<std::string>& extra_env = {});
 
   // Reads the program's standard output until text has appeared in it (or
   // had already), the program ended or timeout_ms passed. Returns whether
@@ -41,6 +43,8 @@ class ChildProcess {
   const std::string& err() const { return err_; }
   // The exit code once it ended normally, else -1.
   int exit_code() const { return exit_code_; }
+  // The process id while it runs (until it is reaped), else -1.
+  pid_t pid() const { return pid_; }
 
  private:
   // Reads what is available for at most timeout_ms; false once both

@@ -89,6 +89,9 @@ TEST_P(ImportRerunTest, AnImportKilledMidwayCompletesOnTheNextRun) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   child.Signal(SIGKILL);
   ASSERT_TRUE(child.Wait(10000));
+  // MySQL carries out the rows the killed run sent last before it ends its
+  // session; until then the run guard refuses the next run.
+  WaitForServerSessionsToEnd();
   // The nodes are in; at least one of their tables is not.
   ASSERT_EQ(db_->Scalar("SELECT count(*) FROM nodes"), "3");
   int missing = 0;

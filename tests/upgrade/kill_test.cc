@@ -37,17 +37,6 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-// Values that differ from run to run: the time of the object properties
-// move and the new identifiers of users and groups.
-const struct {
-  const char* table;
-  const char* column;
-} kVolatileColumns[] = {
-    {"object_properties", "last_modified"},
-    {"users", "guid"},
-    {"user_groups", "guid"},
-};
-
 // A table a step rebuilds: whatever the kills did, it holds the rows of the
 // old table before its step or those of the new one after it.
 struct RebuiltTable {
@@ -103,10 +92,8 @@ class UpgradeKillTest : public UpgradeTest {
     for (const std::string& c : columns) list += (list.empty() ? "" : ",") + c;
     Rows rows = db->Rows("SELECT " + list + " FROM " + table);
     for (size_t i = 0; i < columns.size(); i++) {
-      for (const auto& v : kVolatileColumns) {
-        if (table != v.table || columns[i] != v.column) continue;
-        for (auto& row : rows) row[i] = "*";
-      }
+      if (!IsUpgradeVolatileColumn(table, columns[i])) continue;
+      for (auto& row : rows) row[i] = "*";
     }
     std::vector<std::string> lines = Joined(rows);
     std::sort(lines.begin(), lines.end());

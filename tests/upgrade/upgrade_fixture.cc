@@ -2,17 +2,29 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "db/driver/syntax.h"
 #include "front/globals.h"
 #include "upgrade/step_resume.h"
 #include "upgrade/step_table.h"
 #include "upgrade/upgrade.h"
+
+const VolatileColumn kUpgradeVolatileColumns[3] = {
+    {"object_properties", "last_modified"},
+    {"users", "guid"},
+    {"user_groups", "guid"},
+};
+
+bool IsUpgradeVolatileColumn(const std::string& table,
+                             const std::string& column) {
+  for (const VolatileColumn& v : kUpgradeVolatileColumns) {
+    if (table == v.table && column == v.column) return true;
+  }
+  return false;
+}
 
 int UpgradeTest::StoredVersion() {
   // As the tool reads it: an empty metadata (a step 86 to 87 interrupted on
@@ -147,24 +159,6 @@ int UpgradeTest::RunStep(int from, std::string* out) {
   fflush(stdout);
   if (out != nullptr) *out = ::testing::internal::GetCapturedStdout();
   return result;
-}
-
-void UpgradeTest::WaitForServerSessionsToEnd() {
-  std::string others;
-  if (syntax() == SYNTAX_POSTGRESQL) {
-    others =
-        "SELECT COUNT(*) FROM pg_stat_activity WHERE "
-        "datname=current_database() AND pid<>pg_backend_pid()";
-  } else if (syntax() == SYNTAX_MYSQL) {
-    others =
-        "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
-        "DB=DATABASE() AND ID<>CONNECTION_ID()";
-  } else {
-    return;
-  }
-  for (int i = 0; i < 1000 && db_->Scalar(others) != "0"; i++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
 }
 
 std::string UpgradeTest::StepLines(int from, int to) {

@@ -10,6 +10,19 @@
 
 #include "support/backend_test.h"
 
+// A column whose values an upgrade makes anew each run: the time of the
+// object properties move and the new identifiers of users and groups.
+struct VolatileColumn {
+  const char* table;
+  const char* column;
+};
+extern const VolatileColumn kUpgradeVolatileColumns[3];
+
+// Whether column of table (both in lower case) is one of
+// kUpgradeVolatileColumns.
+bool IsUpgradeVolatileColumn(const std::string& table,
+                             const std::string& column);
+
 class UpgradeTest : public BackendTest {
  protected:
   // The stored schema version: metadata's SchemaVersion when that table
@@ -42,13 +55,6 @@ class UpgradeTest : public BackendTest {
 
   // The lines "Upgrading from version %d to %d\n" for from..to-1.
   static std::string StepLines(int from, int to);
-
-  // Waits (at most ten seconds) until no other session works on the test
-  // database. A COMMIT that a killed tool sent just before it died is still
-  // carried out by the server's session for it: reading the database before
-  // that session ends could see the version before the commit and the
-  // schema after it (and, on MySQL, a DDL statement still at work).
-  void WaitForServerSessionsToEnd();
 
   // Adds count nodes from id 1000 to a database loaded with the version-14
   // baseline, each with its per-node table of three values; one in ten is

@@ -14,6 +14,7 @@
 
 #include "db/driver/buffered_result.h"
 #include "db/driver/field_view.h"
+#include "db/driver/guard_kind.h"
 #include "db/driver/statement_series.h"
 
 namespace driver {
@@ -173,6 +174,10 @@ class Connection {
   // Returns text as a complete single-quoted SQL literal for this
   // connection's rules.
   virtual std::string Quote(const std::string& text) = 0;
+
+  // Returns the kind of guard by which runs of the tool keep each other off
+  // the connected database (none where the product offers nothing used).
+  virtual RunGuardKind GuardKind() { return RunGuardKind::kNone; }
 
   // Returns the number of entries in the server's shared lock table, which
   // every session of the server draws on for each table or index its open

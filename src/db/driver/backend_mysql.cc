@@ -312,6 +312,11 @@ class MysqlConnection : public Connection {
 
   int NativeSyntax() override { return SYNTAX_MYSQL; }
 
+  // A named lock holds on the node that grants it only.
+  RunGuardKind GuardKind() override {
+    return galera_.on ? RunGuardKind::kClusterRows : RunGuardKind::kNamedLock;
+  }
+
   std::string UnreplicatedTableReason(const std::string& options) override {
     return galera_.UnreplicatedTableReason(options);
   }

@@ -467,6 +467,28 @@ class OdbcConnection : public Connection {
 
   int NativeSyntax() override { return syntax_; }
 
+  // By the product behind the driver; a MySQL server is a Galera node when
+  // its wsrep_on is ON. SQL Server and Oracle offer no guard the tool uses.
+  RunGuardKind GuardKind() override {
+    switch (syntax_) {
+      case SYNTAX_POSTGRESQL:
+        return RunGuardKind::kAdvisoryLock;
+      case SYNTAX_SQLITE:
+        return RunGuardKind::kFileLock;
+      case SYNTAX_MYSQL: {
+        BufferedResult result;
+        std::string error;
+        Value on;
+        if (Select("SELECT @@wsrep_on", &result, &error)) on = result.At(0, 0);
+        return on.has_value() && (*on == "1" || *on == "ON")
+                   ? RunGuardKind::kClusterRows
+                   : RunGuardKind::kNamedLock;
+      }
+      default:
+        return RunGuardKind::kNone;
+    }
+  }
+
   // PostgreSQL's shared lock table holds max_locks_per_transaction entries
   // for each connection and prepared transaction the server allows.
   int64_t LockTableCapacity(std::string* error) override {

@@ -288,6 +288,8 @@ class PgsqlConnection : public Connection {
 
   int NativeSyntax() override { return SYNTAX_POSTGRESQL; }
 
+  RunGuardKind GuardKind() override { return RunGuardKind::kAdvisoryLock; }
+
   int64_t LockTableCapacity(std::string* error) override {
     PgResult result(Exec(conn_.get(), kPgsqlLockTableQuery));
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK ||

@@ -218,6 +218,7 @@ class SqliteConnection : public Connection {
     const char* file = sqlite3_db_filename(db_.get(), "main");
     return file != nullptr ? file : "";
   }
+  RunGuardKind GuardKind() override { return RunGuardKind::kFileLock; }
 
   std::unique_ptr<BulkInsert> StartBulkInsert(
       const std::string& table, const std::vector<std::string>& columns,

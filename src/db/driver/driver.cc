@@ -148,6 +148,10 @@ int DBGetStoredSyntax(db_handle_t conn) {
   return stored.has_value() ? SyntaxFromName(stored->c_str()) : -1;
 }
 
+RunGuardKind DBGetRunGuardKind(db_handle_t conn) {
+  return conn != nullptr ? conn->conn->GuardKind() : RunGuardKind::kNone;
+}
+
 int DBGetNativeSyntax(db_handle_t conn) {
   return conn != nullptr ? conn->conn->NativeSyntax() : -1;
 }

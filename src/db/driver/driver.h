@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/driver/field_view.h"
+#include "db/driver/guard_kind.h"
 #include "db/driver/statement_series.h"
 #include "db/driver/syntax.h"
 #include "front/runtime/qz_string.h"
@@ -67,6 +68,10 @@ int DBGetStoredSyntax(db_handle_t conn);
 // backend's own dialect, and through ODBC the product the driver reports
 // (SQL_DBMS_NAME); -1 when that product is unknown to the tool.
 int DBGetNativeSyntax(db_handle_t conn);
+
+// Returns the kind of guard the connected database offers against other
+// runs of the tool (see driver::Connection::GuardKind).
+RunGuardKind DBGetRunGuardKind(db_handle_t conn);
 
 // Returns the schema version: "SchemaVersion" of metadata when present, else
 // "DBFormatVersion" of config, else 0. Runs silently.
