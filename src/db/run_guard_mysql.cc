@@ -46,6 +46,13 @@ std::string LockBase(const std::string& database) {
 
 class NamedLockGuard : public RunGuardStrategy {
  public:
+  // Gives the lock back before the session ends: the server ends a closed
+  // session after the client has gone, and a run started right after this
+  // one would find the lock still held until then.
+  ~NamedLockGuard() override {
+    if (!held_.empty()) Unlock(held_);
+  }
+
   GuardOutcome Take(db_handle_t conn, bool shared, const RunIdentity&,
                     std::vector<RunGuardHolder>* holders,
                     std::string* error) override {
@@ -87,7 +94,10 @@ class NamedLockGuard : public RunGuardStrategy {
     std::vector<std::string> readers;
     bool looked = UsedSlots(&readers, error);
     Unlock(entry_);
-    if (looked && readers.empty()) return GuardOutcome::kTaken;
+    if (looked && readers.empty()) {
+      held_ = gate_;
+      return GuardOutcome::kTaken;
+    }
     Unlock(gate_);
     if (!looked) return GuardOutcome::kFailed;
     AddHolders(readers, holders);
@@ -129,7 +139,10 @@ class NamedLockGuard : public RunGuardStrategy {
       if (taken) continue;
       GuardValue got;
       if (!Lock(slot, 0, &got, error)) return GuardOutcome::kFailed;
-      if (got == std::string("1")) return GuardOutcome::kTaken;
+      if (got == std::string("1")) {
+        held_ = slot;
+        return GuardOutcome::kTaken;
+      }
     }
     AddHolders(used, holders);
     return GuardOutcome::kHeld;
@@ -202,6 +215,7 @@ class NamedLockGuard : public RunGuardStrategy {
 
   db_handle_t conn_ = nullptr;
   std::string gate_;
+  std::string held_;  // the lock this run holds, once taken
   std::string entry_;
   std::vector<std::string> slots_;
 };

@@ -25,6 +25,21 @@ const char kNamePrefix[] = "schemon ";
 
 class AdvisoryLockGuard : public RunGuardStrategy {
  public:
+  // Gives the lock back before the session ends: the server ends a closed
+  // session after the client has gone, and a run started right after this
+  // one would find the lock still held until then.
+  ~AdvisoryLockGuard() override {
+    if (conn_ == nullptr) return;
+    std::vector<std::vector<GuardValue>> rows;
+    std::string ignored;
+    GuardSelect(
+        conn_,
+        std::string("SELECT ") +
+            (shared_ ? "pg_advisory_unlock_shared(" : "pg_advisory_unlock(") +
+            std::to_string(kAdvisoryKey) + ")",
+        &rows, &ignored);
+  }
+
   GuardOutcome Take(db_handle_t conn, bool shared, const RunIdentity& me,
                     std::vector<RunGuardHolder>* holders,
                     std::string* error) override {
@@ -44,6 +59,8 @@ class AdvisoryLockGuard : public RunGuardStrategy {
     std::vector<std::vector<GuardValue>> rows;
     if (!GuardSelect(conn, take, &rows, error)) return GuardOutcome::kFailed;
     if (rows.size() == 1 && rows[0][0] == std::string("1")) {
+      conn_ = conn;
+      shared_ = shared;
       return GuardOutcome::kTaken;
     }
     ReadHolders(conn, holders);
@@ -51,6 +68,9 @@ class AdvisoryLockGuard : public RunGuardStrategy {
   }
 
  private:
+  db_handle_t conn_ = nullptr;  // set once the lock is taken
+  bool shared_ = false;
+
   // Reads the sessions that hold the lock; nothing when that fails.
   static void ReadHolders(db_handle_t conn,
                           std::vector<RunGuardHolder>* holders) {
