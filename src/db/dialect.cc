@@ -30,9 +30,12 @@ const Dialect kDialects[SYNTAX_COUNT] = {
      kClearEmptyMarker,
      "CREATE INDEX idx_idata_%d_id_timestamp ON "
      "idata_%d(item_id,idata_timestamp)",
-     // The current database only, no views.
+     // The current database only, no views, and not the table of the run
+     // guard of a Galera cluster (db/run_guard_galera.cc), which is no
+     // table of the server's.
      "SELECT table_name FROM information_schema.tables WHERE "
-     "table_schema=DATABASE() AND table_type='BASE TABLE'",
+     "table_schema=DATABASE() AND table_type='BASE TABLE' AND "
+     "table_name<>'schemon_run_guard'",
      {kModifyCommunity, nullptr, nullptr},
      Dialect::kDropIndexNamesTable | Dialect::kDropIndexIfExists |
          Dialect::kTakesTableOptions | Dialect::kEngineOptionForm |

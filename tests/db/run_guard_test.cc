@@ -218,8 +218,8 @@ class RunGuardTest : public BackendTest {
 
   bool IsFileLock() const { return GetParam().syntax == SYNTAX_SQLITE; }
 
-  // Every table's rows, the guard's own table and the values of
-  // kUpgradeVolatileColumns left out.
+  // Every table's rows (the tool's list of tables leaves the Galera guard's
+  // own out), the values of kUpgradeVolatileColumns left out.
   Fingerprint Take(TestDatabase* db = nullptr) {
     if (db == nullptr) db = db_.get();
     Fingerprint print;
@@ -232,7 +232,6 @@ class RunGuardTest : public BackendTest {
     }
     for (const auto& row : tables.Rows()) {
       std::string table = row[0].value_or("");
-      if (Lower(table) == "schemon_run_guard") continue;
       driver::BufferedResult rows;
       if (!db->conn()->Select("SELECT * FROM " + table, &rows, &error)) {
         ADD_FAILURE() << table << ": " << error;
