@@ -721,6 +721,10 @@ TEST_P(RunGuardTest, AClusterHolderThatCannotRenewStopsBeforeItIsTakenOver) {
   ASSERT_TRUE(held.Start(dir_, {"-c", config_path_, "import", other_file_},
                          Hold::kQuestion, "Are you sure (y/N)?"));
   Clock::time_point cut = Clock::now();
+  // Setting the provider's options may set the node's write-set limit back
+  // to its default; the cluster's tests rely on the small one it started
+  // with.
+  std::string max_ws_size = db_->Scalar("SELECT @@wsrep_max_ws_size");
   db_->Exec("SET GLOBAL wsrep_provider_options='gmcast.isolate=1'");
   bool stopped = held.process().Wait(kTestLease * 1000);
   long stopped_ms = ElapsedMs(cut);
@@ -738,6 +742,19 @@ TEST_P(RunGuardTest, AClusterHolderThatCannotRenewStopsBeforeItIsTakenOver) {
   }
   long taken_over_ms = ElapsedMs(cut);
   db_->Exec("SET GLOBAL wsrep_provider_options='gmcast.isolate=0'");
+  db_->Exec("SET GLOBAL wsrep_max_ws_size=" + max_ws_size);
+  // Node 1 is back in the cluster before the next test uses it.
+  for (int i = 0; i < 600; i++) {
+    if (db_->Scalar("SELECT VARIABLE_VALUE FROM "
+                    "information_schema.GLOBAL_STATUS WHERE "
+                    "VARIABLE_NAME='WSREP_READY'") == "ON" &&
+        db_->Scalar("SELECT VARIABLE_VALUE FROM "
+                    "information_schema.GLOBAL_STATUS WHERE "
+                    "VARIABLE_NAME='WSREP_LOCAL_STATE_COMMENT'") == "Synced") {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
   ASSERT_TRUE(stopped) << held.process().out();
   EXPECT_EQ(held.process().exit_code(), EXIT_FAILED) << held.process().out();
   EXPECT_NE(held.process().out().find(

@@ -83,8 +83,10 @@ class ExportReplaceTest : public BackendTest {
 // it.
 TEST_P(ExportReplaceTest, KilledExportsLeaveTheEarlierFileAsItWas) {
   Prepare();
-  // The new exports differ from the earlier one.
-  FillManyRows(db_.get(), 10000, 100, 2000);
+  // The new exports differ from the earlier one. An SQLite database is
+  // copied so fast that it needs more rows for an export to be killed
+  // midway at all.
+  FillManyRows(db_.get(), syntax() == SYNTAX_SQLITE ? 60000 : 10000, 100, 2000);
   Snapshot database = TakeSnapshot(db_.get());
   std::string earlier = ReadFileText(file_);
   auto start = std::chrono::steady_clock::now();
@@ -96,7 +98,7 @@ TEST_P(ExportReplaceTest, KilledExportsLeaveTheEarlierFileAsItWas) {
                             .count());
   KillMoments moments(reference_ms, 2024);
   int kills = 0, left = 0, marked = 0, complete = 0;
-  for (int tries = 0; kills < 10 && tries < 40; tries++) {
+  for (int tries = 0; kills < 10 && tries < 200; tries++) {
     ChildProcess run;
     ASSERT_TRUE(
         run.Start(SchemonPath(), {"-c", config_path_, "export", file_}));

@@ -115,9 +115,12 @@ std::vector<std::string> UpgradeTest::TableNames(TestDatabase* db) {
           "table_schema=current_schema() AND table_type='BASE TABLE'";
       break;
     default:
+      // The run guard's table on a Galera cluster is the tool's own, not
+      // part of the schema, and its rows differ from run to run.
       sql =
           "SELECT table_name FROM information_schema.tables WHERE "
-          "table_schema=DATABASE() AND table_type='BASE TABLE'";
+          "table_schema=DATABASE() AND table_type='BASE TABLE' AND "
+          "table_name<>'schemon_run_guard'";
       break;
   }
   std::vector<std::string> names;
